@@ -3037,11 +3037,12 @@
   function firstSubmitControl(form) {
     return Array.from(form.elements).find((c) => submitControl(c)) || null;
   }
-  // The form a step would send, or null.
-  function sentForm(type, el, a) {
+  // The form a step would send, or null; `by` takes the button that sends it (null for none).
+  function sentForm(type, el, a, by) {
+    const sent = (form, control) => { if (by) by(control); return form; };
     if (type === 'click' || type === 'double_click') {
       const control = el && clickedControl(el);
-      return control && posts(control.form, control) ? control.form : null;
+      return control && posts(control.form, control) ? sent(control.form, control) : null;
     }
     const enter = (type === 'fill' && a.submit === true) ||
       (type === 'press' && parseKey(typeof a.key === 'string' && a.key ? a.key : 'Enter').key === 'Enter');
@@ -3049,14 +3050,34 @@
     const target = type === 'fill' ? el : (el || document.activeElement);
     if (!target || (!enter && !space)) return null;
     const control = submitControl(target);
-    if (control) return posts(control.form, control) ? control.form : null;
+    if (control) return posts(control.form, control) ? sent(control.form, control) : null;
     if (!enter) return null;
     let field = target;
     if (type === 'fill' && !isTextField(field) && field.querySelector)
       field = Array.from(field.querySelectorAll('input')).find((c) => isTextField(c) && !isHiddenDeep(c)) || field;
     if (field.localName !== 'input' || !isTextField(field)) return null;
     const form = field.form || (field.closest && field.closest('form'));
-    return form && posts(form, firstSubmitControl(form)) ? form : null;
+    return form && posts(form, firstSubmitControl(form)) ? sent(form, firstSubmitControl(form)) : null;
+  }
+  // In Ask first mode the web process reads the forms a card shows: what the agent itself sets in
+  // a field is told to it as it is set (nothing else may run between the two calls), and so is the
+  // form a step was refused for, by where the form and its button stand in the document.
+  function agentSets(change) {
+    const told = globalThis.__morvaneAgentSets;
+    if (typeof told !== 'function') return change();
+    told(true);
+    try { return change(); } finally { told(false); }
+  }
+  function tellRefusedForm(form, control) {
+    const told = globalThis.__morvaneAgentRefused;
+    if (typeof told !== 'function' || !form) return;
+    const all = document.getElementsByTagName('*');
+    const at = (n) => (n ? Array.prototype.indexOf.call(all, n) : -1);
+    told(at(form), at(control));
+  }
+  function tellRefused(type, el, a) {
+    let control = null;
+    tellRefusedForm(sentForm(type, el, a, (c) => { control = c; }), control);
   }
   const APPROVAL = "in Ask first mode that needs the user's approval, so the form was not sent. Only the user's approval on a request_action_confirmation card, or the user's own press in the page, sends it: call request_action_confirmation with exactly what the form will send, then do this step again; until then, do not tell the user it was sent";
   // While a step runs under an allowance, a submission that posts goes on only if the step was
@@ -3070,6 +3091,7 @@
     e.preventDefault();
     e.stopImmediatePropagation();
     hold.stopped = true;
+    tellRefusedForm(e.target, e.submitter);
   }, true);
 
   const KEY_CODES = { Enter: 13, Tab: 9, Escape: 27, Backspace: 8, Delete: 46, ' ': 32, ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37,
@@ -3115,7 +3137,7 @@
   function setValue(el, value) {
     const proto = el.localName === 'textarea' ? HTMLTextAreaElement.prototype : el.localName === 'select' ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
     const setter = Object.getOwnPropertyDescriptor(proto, 'value').set;
-    setter.call(el, value);
+    agentSets(() => setter.call(el, value));
   }
   function focusables() {
     return Array.from(document.querySelectorAll('a[href],button,input,select,textarea,iframe,summary,[tabindex],[contenteditable=""],[contenteditable=true]'))
@@ -3323,7 +3345,7 @@
     const { target, x, y, missed } = aimOrSelf(el);
     moveTo(target, x, y);
     press(target, x, y, 1);
-    if (el.multiple) o.selected = true; else el.value = o.value;
+    agentSets(() => { if (el.multiple) o.selected = true; else el.value = o.value; });
     mouse('click', target, x, y);
     fireChange(el);
     return reported(`selected ${quote(fold(o.label))}`, missed);
@@ -3710,7 +3732,9 @@
           if (!el) throw new Error(staleRef(a.ref));
         }
         const need = () => { if (!el) throw new Error(`${type} needs a ref`); return el; };
+        if (typeof globalThis.__morvaneAgentActs === 'function') globalThis.__morvaneAgentActs();
         const predicted = guarded && !!sentForm(type, el, a);
+        if (predicted && sent >= allowance) tellRefused(type, el, a);
         if (predicted && sent >= allowance) throw new Error(`${el ? describe(el) : 'this key press'} would submit its form, which sends it to the site: ${APPROVAL}`);
         // A key that activates a control is judged as the click (or choice) it becomes.
         const keyed = type === 'press' ? keyActivates(el, keyOf(a)) : null;

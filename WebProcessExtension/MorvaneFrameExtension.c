@@ -69,6 +69,7 @@ static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     g_object_unref(pageId);
     g_object_unref(isMain);
     g_object_unref(global);
+    morvaneSendReadingAgentWorld(page, frame, context);
     g_object_unref(context);
 }
 

@@ -44,6 +44,9 @@ typedef struct {
     // send goes only on one whose card showed it. What the hold cancelled, what it refused as not
     // what a card showed, and what went on an approval, in the same lines.
     GPtrArray* grant;
+    // What the agent itself typed into a form a card showed, since the card: pairs of the card's
+    // line and the form's line with the agent's values, either of which a grant of the first lets go.
+    GPtrArray* typed;
     GPtrArray* heldLines;
     GPtrArray* unapproved;
     GPtrArray* spent;
@@ -115,7 +118,7 @@ static void freeGate(gpointer data) {
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
-    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent, gate->stops, gate->retried};
+    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent, gate->stops, gate->retried, gate->typed};
     for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
         if (lists[i]) g_ptr_array_unref(lists[i]);
     g_free(gate);
@@ -414,7 +417,7 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
         // user took back goes on holding what it sends on its own in the document it loads itself
         // (a reload that resumes a payment), with what it stopped still named; the user's own
         // navigation made it a leaving hold, which has ended above.
-        GPtrArray* lists[] = {gate->keeping ? NULL : gate->stops, gate->heldLines, gate->unapproved};
+        GPtrArray* lists[] = {gate->keeping ? NULL : gate->stops, gate->heldLines, gate->unapproved, gate->typed};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
             if (lists[i]) g_ptr_array_set_size(lists[i], 0);
     }
@@ -459,8 +462,9 @@ static gboolean stopsFull(Gate* gate) { return gate->stops && gate->stops->len >
 static gboolean shownOnGrant(Gate* gate, const char* line) {
     for (guint i = 0; gate->grant && i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
+        // A send no card could show never takes back what was stopped before.
         for (char** one = grant->lines; one && *one; one++)
-            if (morvaneSendShown(line, *one)) return TRUE;
+            if (!morvaneSendIsAnyScript(*one) && morvaneSendShown(line, *one)) return TRUE;
     }
     return FALSE;
 }
@@ -779,6 +783,31 @@ static void keepLine(GPtrArray** list, const char* line) {
     g_ptr_array_add(*list, g_strdup(line));
 }
 
+// Whether the send `line` goes to one of the page's own sites (its frames' among them): a script's
+// send no card showed goes on an approval only there, so that a beacon to another site does not
+// spend it.
+static gboolean toOwnSite(Gate* gate, const char* line) {
+    const char* origin = line ? strchr(line, '\t') : NULL;
+    const char* end = origin ? strchr(origin + 1, '\t') : NULL;
+    if (!end) return FALSE;
+    char* text = g_strndup(origin + 1, (gsize)(end - origin - 1));
+    GUri* uri = g_uri_parse(text, G_URI_FLAGS_NONE, NULL);
+    gboolean own = FALSE;
+    for (char** site = gate->holdSites; uri && site && *site && !own; site++) own = onSite(g_uri_get_host(uri), *site);
+    if (uri) g_uri_unref(uri);
+    g_free(text);
+    return own;
+}
+
+// Whether `line` is the form a card showed as `shown`, with what the agent typed into it since.
+static gboolean typedAs(Gate* gate, const char* line, const char* shown) {
+    for (guint i = 0; gate->typed && i + 1 < gate->typed->len; i += 2)
+        if (strcmp(g_ptr_array_index(gate->typed, i), shown) == 0 &&
+            morvaneSendShown(line, g_ptr_array_index(gate->typed, i + 1)))
+            return TRUE;
+    return FALSE;
+}
+
 // The approval a send `line` would go on: NULL when none is left whose card showed it, the gate
 // itself standing for "any" when the hold has approvals and no cards' sends to match (PageSendRule.h
 // says what goes on those).
@@ -789,7 +818,9 @@ static gpointer grantFor(Gate* gate, const char* line) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
         if (grant->sends <= 0) continue;
         gboolean shown = (!grant->lines || !*grant->lines) && morvaneSendGoesUnshown(line);
-        for (char** one = grant->lines; !shown && one && *one; one++) shown = morvaneSendShown(line, *one);
+        for (char** one = grant->lines; !shown && one && *one; one++)
+            shown = morvaneSendIsAnyScript(*one) ? toOwnSite(gate, line) && morvaneSendShown(line, *one)
+                                                 : morvaneSendShown(line, *one) || typedAs(gate, line, *one);
         if (shown) return grant;
     }
     return NULL;
@@ -887,4 +918,19 @@ GVariant* morvaneGuardHeldLines(guint64 pageId) {
 GVariant* morvaneGuardUnapproved(guint64 pageId) {
     Gate* gate = gateOf(pageId, FALSE);
     return emptied(gate ? gate->unapproved : NULL);
+}
+
+void morvaneGuardTyped(guint64 pageId, char** pairs) {
+    Gate* gate = gateOf(pageId, TRUE);
+    if (!gate->typed) gate->typed = g_ptr_array_new_with_free_func(g_free);
+    g_ptr_array_set_size(gate->typed, 0);
+    for (char** one = pairs; one && one[0] && one[1]; one += 2) {
+        g_ptr_array_add(gate->typed, g_strdup(one[0]));
+        g_ptr_array_add(gate->typed, g_strdup(one[1]));
+    }
+}
+
+gboolean morvaneGuardRefusesForms(guint64 pageId) {
+    Gate* hold = holdOver(pageId);
+    return hold && hold->acting && !hold->keeping && hold->approvals <= 0 && hold->takenAhead <= 0;
 }

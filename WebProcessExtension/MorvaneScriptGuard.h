@@ -52,6 +52,13 @@ gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address);
 // sends its card showed as lines MorvaneSendReading.h writes, none for any send): a send goes on
 // one whose card showed it; no approvals named let any go, as many as the hold's approvals number.
 void morvaneGuardGrant(guint64 pageId, GVariant* grants);
+// What the agent typed into the forms the page's last card showed (pairs: a card's line, then that
+// form's line with the agent's values, NULL-ended; NULL for none): a grant of a card's line lets
+// either go.
+void morvaneGuardTyped(guint64 pageId, char** pairs);
+// Whether an act's hold over the page has no approval left for the form it submits: the view
+// refuses that form's post before it asks the page.
+gboolean morvaneGuardRefusesForms(guint64 pageId);
 // A form being submitted as `line`: TRUE when a send hold over the page would not let it go (noted
 // as held, and unapproved when an approval was left), so its navigation is refused before it
 // starts; nothing is spent.

@@ -184,7 +184,7 @@ static const char readerSource[] =
     "  const recorded = new WeakMap();\n"
     "  const submitters = new WeakMap();\n"
     "  const ends = new WeakMap();\n"
-    "  let last = null, outer = null;\n"
+    "  let last = null, outer = null, action = 0;\n"
     "  const seen = __morvaneFormSeen;\n"
     "  addEventListener('submit', (event) => {\n"
     "    if (!event.isTrusted) return;\n"
@@ -198,7 +198,7 @@ static const char readerSource[] =
     "    const form = targetOf.call(event);\n"
     "    const nested = outer !== null && phaseOf.call(outer) !== 0;\n"
     "    const data = formDataOf.call(event);\n"
-    "    const record = { data, entries: null };\n"
+    "    const record = { data, entries: null, action };\n"
     "    // Read again where the event ends: at the form, and, as it bubbles, at the window.\n"
     "    const end = (ending) => {\n"
     "      if (ending !== event) return;\n"
@@ -207,7 +207,10 @@ static const char readerSource[] =
     "    };\n"
     "    listen.call(form, 'formdata', end);\n"
     "    ends.set(event, end);\n"
-    "    const list = recorded.get(form) || [];\n"
+    "    // What the page made of the form before the agent's present action began is not what that\n"
+    "    // action sends (a draft saved as the agent typed, then a script's submit()).\n"
+    "    const kept = recorded.get(form);\n"
+    "    const list = kept && kept.length && kept[kept.length - 1].action === action ? kept : [];\n"
     "    push.call(list, record);\n"
     "    recorded.set(form, list);\n"
     "    if (nested) return;\n"
@@ -253,7 +256,7 @@ static const char readerSource[] =
     "        if (formOf.call(images[j]) === form && !matches.call(images[j], ':disabled')) push.call(buttons, images[j]);\n"
     "      if (!buttons.length) push.call(buttons, null);\n"
     "      for (let j = 0; j < buttons.length && out.length < 16; j++)\n"
-    "        if (chosen('method', form, buttons[j]) === 'post') push.call(out, reading(form, buttons[j], standingMade(form, buttons[j])));\n"
+    "        if (chosen('method', form, buttons[j]) === 'post') push.call(out, shown(form, buttons[j], reading(form, buttons[j], standingMade(form, buttons[j]))));\n"
     "    }\n"
     "    if (depth >= 8) return;\n"
     "    const holders = query.call(doc, 'iframe, frame');\n"
@@ -264,6 +267,17 @@ static const char readerSource[] =
     "      if (within) posting(within, depth + 1, out);\n"
     "    }\n"
     "  };\n"
+    "  // The forms the last card showed, each as it read and as the agent's own settings of its\n"
+    "  // fields have changed it since: a setting counts only where the form read as the card (or\n"
+    "  // the agent's last setting) left it just before, so a value the page changed breaks it.\n"
+    "  let cards = [];\n"
+    "  const connected = getter(Node.prototype, 'isConnected');\n"
+    "  const shown = (form, submitter, parts) => {\n"
+    "    push.call(cards, { form, submitter, parts, base: standingMade(form, submitter), now: null, clean: false });\n"
+    "    return parts;\n"
+    "  };\n"
+    "  const elementsIn = Document.prototype.getElementsByTagName, itemOf = HTMLCollection.prototype.item;\n"
+    "  const elementAt = (index) => index >= 0 ? itemOf.call(elementsIn.call(document, '*'), index) : null;\n"
     "  const bare = (address) => String(address).split('#')[0];\n"
     "  const reader = {\n"
     "    submitted: (form) => { const out = sent(form); recorded.delete(form); submitters.delete(form); return out; },\n"
@@ -273,7 +287,49 @@ static const char readerSource[] =
     "      const out = sent(last);\n"
     "      return out && bare(out[1]) === bare(address) && out[0] === String(method).toLowerCase() ? out : null;\n"
     "    },\n"
-    "    forms: () => { const out = []; posting(document, 0, out); return out; },\n"
+    "    forms: () => { cards = []; const out = []; posting(document, 0, out); return out; },\n"
+    "    // The form the agent's step was refused for, by where it and its button stand, or as it\n"
+    "    // was submitted: what the card for that step shows.\n"
+    "    refusedAt: (formAt, buttonAt) => {\n"
+    "      const form = elementAt(formAt), button = elementAt(buttonAt);\n"
+    "      if (!form || !(form instanceof HTMLFormElement)) return null;\n"
+    "      cards = [];\n"
+    "      return shown(form, button, reading(form, button, standingMade(form, button)));\n"
+    "    },\n"
+    "    refusedPending: (method, address) => {\n"
+    "      const out = reader.pending(method, address), made = out && recorded.get(last);\n"
+    "      if (!out) return null;\n"
+    "      cards = [];\n"
+    "      return shown(last, made ? made.submitter : null, out);\n"
+    "    },\n"
+    "    acting: () => { action++; },\n"
+    "    before: () => {\n"
+    "      for (let i = 0; i < cards.length; i++) {\n"
+    "        const card = cards[i];\n"
+    "        card.clean = connected.call(card.form) && standingMade(card.form, card.submitter) === (card.now === null ? card.base : card.now);\n"
+    "      }\n"
+    "    },\n"
+    "    after: () => {\n"
+    "      let changed = false;\n"
+    "      for (let i = 0; i < cards.length; i++) {\n"
+    "        const card = cards[i];\n"
+    "        if (!card.clean) continue;\n"
+    "        card.clean = false;\n"
+    "        const now = standingMade(card.form, card.submitter);\n"
+    "        if (now !== (card.now === null ? card.base : card.now)) { card.now = now; changed = true; }\n"
+    "      }\n"
+    "      return changed;\n"
+    "    },\n"
+    "    // [method, action, enctype, entries, words, entries with the agent's settings] of each card\n"
+    "    // the agent set fields of.\n"
+    "    typed: () => {\n"
+    "      const out = [];\n"
+    "      for (let i = 0; i < cards.length; i++) {\n"
+    "        const card = cards[i], p = card.parts;\n"
+    "        if (card.now !== null && card.now !== card.base) push.call(out, [p[0], p[1], p[2], p[3], p[4], card.now]);\n"
+    "      }\n"
+    "      return out;\n"
+    "    },\n"
     "  };\n"
     "  Object.defineProperty(globalThis, '__morvaneSendReader', { value: reader });\n"
     "})()";
@@ -337,6 +393,17 @@ static char* answerLine(JSCValue* answer) {
     char* line = answerParts(answer, parts) ? morvaneSendFormLine(parts[0], parts[1], parts[2], parts[3], parts[4]) : NULL;
     freeAnswer(parts);
     return line;
+}
+
+// Per page, the form the agent's step was refused for while its act ran with no approval left: the
+// card for that step shows it, and not what else the page tried to send on its own (a draft saved
+// as the agent typed). guint64* page id -> char* line
+static GHashTable* refusedForms;
+
+static void setRefused(guint64 pageId, char* line) {
+    guint64* key = g_new(guint64, 1);
+    *key = pageId;
+    g_hash_table_replace(refusedForms, key, line);
 }
 
 static void willSubmitForm(WebKitWebFormManager* manager, JSCValue* form, WebKitFrame* source, WebKitFrame* target,
@@ -446,6 +513,8 @@ static void remember(guint64 pageId, WebKitFrame* frame) {
 }
 
 void morvaneSendReadingHeld(guint64 pageId) {
+    // A new step: the card of the last one has been shown.
+    g_hash_table_remove(refusedForms, &pageId);
     GPtrArray* frames = framesOfPages ? g_hash_table_lookup(framesOfPages, &pageId) : NULL;
     for (guint i = 0; frames && i < frames->len; i++) {
         WebKitFrame* frame = g_weak_ref_get(g_ptr_array_index(frames, i));
@@ -460,6 +529,7 @@ static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     (void)data;
     const guint64 pageId = webkit_web_page_get_id(page);
     remember(pageId, frame);
+    if (webkit_frame_is_main_frame(frame)) g_hash_table_remove(refusedForms, &pageId);
     // Before the page's scripts: the formdata listener comes first of all.
     if (morvaneGuardHolds(pageId)) install(frame, pageId);
 }
@@ -472,6 +542,8 @@ static GVariant* formsOf(WebKitWebPage* page) {
     JSCContext* context = frame ? webkit_frame_get_js_context_for_script_world(frame, readingWorld) : NULL;
     JSCValue* reader = context ? readerOf(context) : NULL;
     JSCValue* forms = reader ? jsc_value_object_invoke_method(reader, "forms", G_TYPE_NONE) : NULL;
+    // What the agent types from now on is typed into the forms this card shows.
+    morvaneGuardTyped(webkit_web_page_get_id(page), NULL);
     if (forms && jsc_value_is_array(forms)) {
         JSCValue* length = jsc_value_object_get_property(forms, "length");
         const int count = MIN(jsc_value_to_int32(length), 16);
@@ -493,6 +565,142 @@ static GVariant* formsOf(WebKitWebPage* page) {
     return g_variant_builder_end(&builder);
 }
 
+// The reader of the page's main frame, where the forms a card shows were read; NULL when no card
+// read them.
+static JSCValue* mainReader(WebKitWebPage* page, JSCContext** context) {
+    WebKitFrame* frame = page ? webkit_web_page_get_main_frame(page) : NULL;
+    *context = frame ? webkit_frame_get_js_context_for_script_world(frame, readingWorld) : NULL;
+    JSCValue* reader = *context ? readerOf(*context) : NULL;
+    if (!reader && *context) g_clear_object(context);
+    return reader;
+}
+
+static void doneWith(JSCContext* context, JSCValue* reader, JSCValue* result) {
+    if (result) g_object_unref(result);
+    g_object_unref(reader);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    g_object_unref(context);
+}
+
+// The pairs of lines for the gate, from the reader's [method, action, enctype, entries, words,
+// entries with the agent's settings] of each card the agent set fields of.
+static char** typedPairs(JSCValue* typed) {
+    GPtrArray* pairs = g_ptr_array_new();
+    JSCValue* length = typed && jsc_value_is_array(typed) ? jsc_value_object_get_property(typed, "length") : NULL;
+    const int count = length ? MIN(jsc_value_to_int32(length), 16) : 0;
+    for (int i = 0; i < count; i++) {
+        JSCValue* one = jsc_value_object_get_property_at_index(typed, (guint)i);
+        char* parts[ANSWER_PARTS + 1] = {NULL};
+        gboolean whole = jsc_value_is_array(one);
+        for (guint j = 0; j <= ANSWER_PARTS && whole; j++) {
+            JSCValue* part = jsc_value_object_get_property_at_index(one, j);
+            parts[j] = jsc_value_is_string(part) ? jsc_value_to_string(part) : NULL;
+            whole = parts[j] != NULL;
+            g_object_unref(part);
+        }
+        if (whole) {
+            g_ptr_array_add(pairs, morvaneSendFormLine(parts[0], parts[1], parts[2], parts[3], parts[4]));
+            g_ptr_array_add(pairs, morvaneSendFormLine(parts[0], parts[1], parts[2], parts[5], parts[4]));
+        }
+        for (guint j = 0; j <= ANSWER_PARTS; j++) g_free(parts[j]);
+        g_object_unref(one);
+    }
+    if (length) g_object_unref(length);
+    g_ptr_array_add(pairs, NULL);
+    return (char**)g_ptr_array_free(pairs, FALSE);
+}
+
+typedef struct {
+    guint64 pageId;
+    GWeakRef page;
+} AgentCalls;
+
+static void freeAgentCalls(gpointer data) {
+    AgentCalls* calls = data;
+    g_weak_ref_clear(&calls->page);
+    g_free(calls);
+}
+
+// `__morvaneAgentSets(starting)`: the agent's own setting of a field, around it.
+static void agentSets(gboolean starting, gpointer data) {
+    AgentCalls* calls = data;
+    if (!morvaneGuardHolds(calls->pageId)) return;
+    WebKitWebPage* page = g_weak_ref_get(&calls->page);
+    JSCContext* context = NULL;
+    JSCValue* reader = mainReader(page, &context);
+    if (page) g_object_unref(page);
+    if (!reader) return;
+    JSCValue* result = jsc_value_object_invoke_method(reader, starting ? "before" : "after", G_TYPE_NONE);
+    if (!starting && result && jsc_value_to_boolean(result)) {
+        JSCValue* typed = jsc_value_object_invoke_method(reader, "typed", G_TYPE_NONE);
+        char** pairs = typedPairs(typed);
+        morvaneGuardTyped(calls->pageId, pairs);
+        g_strfreev(pairs);
+        if (typed) g_object_unref(typed);
+    }
+    doneWith(context, reader, result);
+}
+
+// `__morvaneAgentActs()`: an action of the agent's begins.
+static void agentActs(gpointer data) {
+    AgentCalls* calls = data;
+    WebKitWebPage* page = g_weak_ref_get(&calls->page);
+    JSCContext* context = NULL;
+    JSCValue* reader = mainReader(page, &context);
+    if (page) g_object_unref(page);
+    if (reader) doneWith(context, reader, jsc_value_object_invoke_method(reader, "acting", G_TYPE_NONE));
+}
+
+// `__morvaneAgentRefused(form, button)`: where in the document stand the form a step of the agent
+// was refused for, as it would submit it, and its button (-1 for none).
+static void agentRefused(double formAt, double buttonAt, gpointer data) {
+    AgentCalls* calls = data;
+    if (!morvaneGuardRefusesForms(calls->pageId)) return;
+    WebKitWebPage* page = g_weak_ref_get(&calls->page);
+    WebKitFrame* frame = page ? webkit_web_page_get_main_frame(page) : NULL;
+    if (frame) install(frame, calls->pageId);
+    JSCContext* context = NULL;
+    JSCValue* reader = mainReader(page, &context);
+    if (page) g_object_unref(page);
+    if (!reader) return;
+    JSCValue* answer = jsc_value_object_invoke_method(reader, "refusedAt", G_TYPE_INT, (gint)formAt, G_TYPE_INT,
+                                                      (gint)buttonAt, G_TYPE_NONE);
+    char* line = answerLine(answer);
+    if (line) {
+        setRefused(calls->pageId, line);
+        morvaneGuardTyped(calls->pageId, NULL);
+    }
+    doneWith(context, reader, answer);
+}
+
+void morvaneSendReadingAgentWorld(WebKitWebPage* page, WebKitFrame* frame, JSCContext* context) {
+    JSCValue* global = jsc_context_get_global_object(context);
+    AgentCalls* calls = g_new0(AgentCalls, 1);
+    calls->pageId = webkit_web_page_get_id(page);
+    g_weak_ref_init(&calls->page, page);
+    JSCValue* sets = jsc_value_new_function(context, "agentSets", G_CALLBACK(agentSets), calls, freeAgentCalls,
+                                            G_TYPE_NONE, 1, G_TYPE_BOOLEAN);
+    jsc_value_object_define_property_data(global, "__morvaneAgentSets", JSC_VALUE_PROPERTY_CONFIGURABLE, sets);
+    g_object_unref(sets);
+    if (webkit_frame_is_main_frame(frame)) {
+        AgentCalls* acting = g_new0(AgentCalls, 1);
+        acting->pageId = calls->pageId;
+        g_weak_ref_init(&acting->page, page);
+        JSCValue* acts = jsc_value_new_function(context, "agentActs", G_CALLBACK(agentActs), acting, freeAgentCalls,
+                                                G_TYPE_NONE, 0);
+        jsc_value_object_define_property_data(global, "__morvaneAgentActs", JSC_VALUE_PROPERTY_CONFIGURABLE, acts);
+        g_object_unref(acts);
+        AgentCalls* refusing = g_new0(AgentCalls, 1);
+        refusing->pageId = calls->pageId;
+        g_weak_ref_init(&refusing->page, page);
+        JSCValue* refused = jsc_value_new_function(context, "agentRefused", G_CALLBACK(agentRefused), refusing,
+                                                   freeAgentCalls, G_TYPE_NONE, 2, G_TYPE_DOUBLE, G_TYPE_DOUBLE);
+        jsc_value_object_define_property_data(global, "__morvaneAgentRefused", JSC_VALUE_PROPERTY_CONFIGURABLE, refused);
+        g_object_unref(refused);
+    }
+    g_object_unref(global);
+}
+
 gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* message) {
     const char* name = webkit_user_message_get_name(message);
     const guint64 pageId = webkit_web_page_get_id(page);
@@ -506,7 +714,8 @@ gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* messa
         return TRUE;
     }
     if (g_strcmp0(name, "morvane.sendReading") == 0) {
-        GVariant* held = g_variant_ref_sink(morvaneGuardHeldLines(pageId));
+        const char* refused = g_hash_table_lookup(refusedForms, &pageId);
+        GVariant* held = g_variant_ref_sink(refused ? g_variant_new_strv(&refused, 1) : morvaneGuardHeldLines(pageId));
         const gboolean any = g_variant_n_children(held) > 0;
         GVariant* lines = any ? held : g_variant_ref_sink(formsOf(page));
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendReading", g_variant_new("(b@as)", any, lines)));
@@ -543,6 +752,28 @@ gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* messa
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.formCheck", g_variant_new("(b)", held)));
         return TRUE;
     }
+    if (g_strcmp0(name, "morvane.formRefused") == 0) {
+        GVariant* params = webkit_user_message_get_parameters(message);
+        const char* method = NULL;
+        const char* address = NULL;
+        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(ss)"))) g_variant_get(params, "(&s&s)", &method, &address);
+        JSCContext* context = method && address && morvaneGuardRefusesForms(pageId) ? g_hash_table_lookup(lastForms, &pageId) : NULL;
+        JSCValue* reader = context ? readerOf(context) : NULL;
+        JSCValue* answer = reader ? jsc_value_object_invoke_method(reader, "refusedPending", G_TYPE_STRING, method,
+                                                                   G_TYPE_STRING, address, G_TYPE_NONE)
+                                  : NULL;
+        char* parts[ANSWER_PARTS];
+        // The form whose entries were made last, at the address and by the method the view refused.
+        if (answerParts(answer, parts)) {
+            setRefused(pageId, morvaneSendFormLine(parts[0], parts[1], parts[2], parts[3], parts[4]));
+            morvaneGuardTyped(pageId, NULL);
+        }
+        freeAnswer(parts);
+        if (answer) g_object_unref(answer);
+        if (reader) g_object_unref(reader);
+        if (context && jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+        return TRUE;
+    }
     if (g_strcmp0(name, "morvane.sendUnapproved") == 0) {
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendUnapproved",
                                                                         g_variant_new("(@as)", morvaneGuardUnapproved(pageId))));
@@ -554,6 +785,7 @@ gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* messa
 static void pageGone(gpointer data, GObject* page) {
     (void)page;
     g_hash_table_remove(lastForms, data);
+    g_hash_table_remove(refusedForms, data);
     g_hash_table_remove(framesOfPages, data);
     g_free(data);
 }
@@ -568,6 +800,7 @@ void morvaneSendReadingPageCreated(WebKitWebPage* page) {
 
 void morvaneSendReadingInitialize(void) {
     lastForms = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, g_object_unref);
+    refusedForms = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, g_free);
     framesOfPages = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_ptr_array_unref);
     readingWorld = webkit_script_world_new_with_name(READING_WORLD);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);

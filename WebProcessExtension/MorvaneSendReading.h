@@ -13,6 +13,9 @@
 //   "morvane.sendReading", reply (b held, as lines): what the page's holds cancelled since a card
 //       last showed it (held), or else the main frame's forms that post, as they stand.
 //   "morvane.sendUnapproved", reply (as lines): what was held because no approval's card showed it.
+//   "morvane.formRefused" (s method, s address), no reply: the view refused the post of the form
+//       whose entries were made last, for want of an approval, as the agent's step ran; the next
+//       card shows that form, not what else the page tried to send meanwhile.
 #pragma once
 #include <webkit/webkit-web-process-extension.h>
 
@@ -20,6 +23,11 @@ void morvaneSendReadingInitialize(void);
 void morvaneSendReadingPageCreated(WebKitWebPage* page);
 // A hold went on over the page: its frames get the reading world now.
 void morvaneSendReadingHeld(guint64 pageId);
+// What a frame's agent world may tell of the agent's own doings in Ask first mode: its setting
+// of a field ("__morvaneAgentSets(true)" before it, false after), which may go with a form a card
+// showed; and, in the main frame, the form a step was refused for ("__morvaneAgentRefused(form,
+// button)", where each stands among the document's elements), which the next card shows.
+void morvaneSendReadingAgentWorld(WebKitWebPage* page, WebKitFrame* frame, JSCContext* context);
 // TRUE when the message was one of these, which it answers.
 gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* message);
 // The line of a send of `method` to `address` whose fields are not read (a socket's message).

@@ -96,7 +96,10 @@ void PageSendApprovals::spend(UUID tab, const std::string& site, std::int64_t se
 
 std::int64_t PageSendApprovals::left() const {
     std::int64_t sends = 0;
-    for (const auto& grant : grants) sends += grant.sends;
+    // The send of the page's script a card of its forms lets go besides them is of the same
+    // approval, not one more.
+    for (const auto& grant : grants)
+        if (grant.shows.size() != 1 || !PageSendShape::isAnyScript(grant.shows.front())) sends += grant.sends;
     return sends;
 }
 

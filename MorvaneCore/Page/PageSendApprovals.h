@@ -13,8 +13,8 @@ namespace morvane {
 // one given before the agent was on any page goes to the first act or script that draws on it.
 // A send spends one whose card showed it; a single approval also lapses with the act or script it
 // was drawn for, unless that act's send was held as not what a card showed (asked again, the agent
-// may find it still counts), and every approval lapses at the user's next message. Messages
-// approvals are kept apart.
+// may find it still counts) or the act only typed, and every approval lapses at the user's next
+// message. Messages approvals are kept apart.
 struct PageSendApprovals {
     struct Grant {
         std::optional<UUID> tab;
@@ -22,7 +22,8 @@ struct PageSendApprovals {
         std::int64_t sends = 0;
         bool batch = false;  // a batch lasts over acts until its sends are spent
         // The sends its card showed, as PageSendShape lines: only those may go on it, by the rule
-        // of PageSendRule.h (a batch's with any values). None when the card had none to show.
+        // of PageSendRule.h (a batch's with any values; PageSendShape::anyScript for one send of
+        // the page's script, which no card can show). None when the card had none to show.
         std::vector<std::string> shows;
         bool operator==(const Grant&) const = default;
     };
@@ -47,7 +48,8 @@ struct PageSendApprovals {
     void spend(UUID tab, const std::string& site, std::int64_t sent, const std::vector<std::string>& lines = {},
                bool lapses = true);
     void lapse() { grants.clear(); }
-    // Sends left over every tab and site.
+    // Approvals left over every tab and site, by their sends (the script's send a card of forms
+    // adds to an approval not counted apart).
     std::int64_t left() const;
     bool operator==(const PageSendApprovals&) const = default;
 };

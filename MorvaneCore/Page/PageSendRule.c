@@ -190,37 +190,112 @@ static void appendDigest(GString* out, GChecksum* checksum) {
     g_string_append_len(out, g_checksum_get_string(checksum), DIGEST_LENGTH);
 }
 
+// The bytes a part of entries stands for: each "%XX" one.
+static guint64 decodedLength(const char* text, gsize length) {
+    guint64 bytes = 0;
+    for (gsize at = 0; at < length; bytes++)
+        at += text[at] == '%' && at + 2 < length && hexDigit(text[at + 1]) >= 0 && hexDigit(text[at + 2]) >= 0 ? 3 : 1;
+    return bytes;
+}
+
+// The start of a value too long to show whole, at most `bound` bytes: "~", how many bytes the
+// whole holds, "~", then its start (a card says it is cut; the digest of part 6 binds the whole).
+static void appendLong(GString* out, const char* value, gsize length, gsize bound) {
+    g_string_append_printf(out, "~%" G_GUINT64_FORMAT "~", decodedLength(value, length));
+    const gsize keep = cutAt(value, length, bound, TRUE);
+    appendSafe(out, value, keep);
+}
+
+typedef struct {
+    const char* name;
+    gsize nameLength;
+    const char* value;  // NULL for none ("name" alone)
+    gsize valueLength;
+} Entry;
+
+static Entry entryAt(const char* at, const char* next) {
+    const char* equals = memchr(at, '=', (gsize)(next - at));
+    Entry entry = {at, (gsize)((equals ? equals : next) - at), equals ? equals + 1 : NULL, 0};
+    if (equals) entry.valueLength = (gsize)(next - equals - 1);
+    return entry;
+}
+
+// Whether a value is shown as written, a secret's ("*"), a point's ("@") or a file's ("!").
+static gboolean plainValue(const Entry* entry) {
+    return !entry->value || !entry->valueLength || (entry->value[0] != '*' && entry->value[0] != '@' && entry->value[0] != '!');
+}
+
 char* morvaneSendFormLine(const char* method, const char* address, const char* contentType, const char* entries,
                           const char* words) {
     if (!entries) entries = "";
+    const char* encoding = encodingOf(contentType);
+    // In plain text a line break in a value starts a field of its own: a value cut there could
+    // hide one, so a long value is no value a card can show.
+    const gboolean plainText = strcmp(encoding, "text") == 0;
+    const char* end = entries + strlen(entries);
+    // First, what every field but the long values takes to show, and how many long values there
+    // are: those share what room is left, each shown by its start, so that a form of ordinary
+    // fields beside a long state or message is shown whole but for those values' ends.
+    gsize fixed = 0, longValues = 0;
+    guint64 fields = 0;
+    gboolean fits = TRUE;
+    for (const char* at = entries; *entries && at <= end && fits;) {
+        const char* next = memchr(at, '&', (gsize)(end - at));
+        if (!next) next = end;
+        const Entry entry = entryAt(at, next);
+        fixed += (fields ? 1 : 0) + entry.nameLength + 1;
+        if (entry.nameLength > MORVANE_SEND_PART_AT_MOST) fits = FALSE;
+        if (plainValue(&entry) && entry.valueLength > MORVANE_SEND_PART_AT_MOST) {
+            longValues++;
+            fixed += 24;  // "~", the length, "~"
+            if (plainText) fits = FALSE;
+        } else if (entry.value && entry.valueLength && (entry.value[0] == '*' || entry.value[0] == '@')) {
+            fixed += 1;
+        } else {
+            fixed += entry.valueLength;
+            if (entry.valueLength > MORVANE_SEND_PART_AT_MOST + 1) fits = FALSE;
+        }
+        if (++fields > MORVANE_SEND_SHOWN_AT_MOST || fixed > MORVANE_SEND_SHOWN_BYTES) fits = FALSE;
+        at = next + 1;
+    }
+    gsize longBound = MORVANE_SEND_PART_AT_MOST;
+    if (fits && longValues) {
+        longBound = MIN(longBound, (MORVANE_SEND_SHOWN_BYTES - fixed) / longValues);
+        if (longBound < MORVANE_SEND_LONG_SHOWN_LEAST) fits = FALSE;
+    }
     GChecksum* names = g_checksum_new(G_CHECKSUM_SHA256);
     GChecksum* values = g_checksum_new(G_CHECKSUM_SHA256);
     GString* shown = g_string_new(NULL);
     guint64 count = 0;
-    const char* end = entries + strlen(entries);
-    // Each field is shown whole, as many as fit; what does not fit or is cut leaves the line cut.
-    gboolean showing = TRUE, cut = FALSE;
+    // Each field is shown, as many as fit; what does not fit or is cut (but a long value whose
+    // start shows, where the line fits) leaves the line cut.
+    gboolean showing = TRUE, cut = !fits;
     for (const char* at = entries; *entries && at <= end;) {
         const char* next = memchr(at, '&', (gsize)(end - at));
         if (!next) next = end;
-        const char* equals = memchr(at, '=', (gsize)(next - at));
-        const char* nameEnd = equals ? equals : next;
-        const char* value = equals ? equals + 1 : next;
-        g_checksum_update(names, (const guchar*)at, (gssize)(nameEnd - at));
+        const Entry entry = entryAt(at, next);
+        const char* value = entry.value ? entry.value : next;
+        g_checksum_update(names, (const guchar*)at, (gssize)entry.nameLength);
         g_checksum_update(names, (const guchar*)"&", 1);
         if (showing && count >= MORVANE_SEND_SHOWN_AT_MOST) showing = FALSE;
         if (showing) {
             const gsize before = shown->len;
             if (count) g_string_append_c(shown, '&');
-            cut = appendCut(shown, at, (gsize)(nameEnd - at), MORVANE_SEND_PART_AT_MOST, TRUE) || cut;
+            cut = appendCut(shown, at, entry.nameLength, MORVANE_SEND_PART_AT_MOST, TRUE) || cut;
             g_string_append_c(shown, '=');
-            if (value < next && (*value == '*' || *value == '@')) {
+            if (entry.valueLength && (*value == '*' || *value == '@')) {
                 g_string_append_c(shown, *value);
-            } else if (value < next && *value == '!') {
+            } else if (entry.valueLength && *value == '!') {
                 g_string_append_c(shown, '!');
-                cut = appendCut(shown, value + 1, (gsize)(next - value - 1), MORVANE_SEND_PART_AT_MOST, TRUE) || cut;
+                cut = appendCut(shown, value + 1, entry.valueLength - 1, MORVANE_SEND_PART_AT_MOST, TRUE) || cut;
+            } else if (entry.valueLength > MORVANE_SEND_PART_AT_MOST) {
+                appendLong(shown, value, entry.valueLength, longBound);
+            } else if (entry.valueLength && *value == '~') {
+                // Never read back as a long value's start.
+                g_string_append(shown, "%7E");
+                appendCut(shown, value + 1, entry.valueLength - 1, MORVANE_SEND_PART_AT_MOST, TRUE);
             } else {
-                cut = appendCut(shown, value, (gsize)(next - value), MORVANE_SEND_PART_AT_MOST, TRUE) || cut;
+                cut = appendCut(shown, value, entry.valueLength, MORVANE_SEND_PART_AT_MOST, TRUE) || cut;
             }
             if (shown->len > MORVANE_SEND_SHOWN_BYTES) {
                 g_string_truncate(shown, before);
@@ -236,7 +311,7 @@ char* morvaneSendFormLine(const char* method, const char* address, const char* c
     appendMethod(out, method);
     g_string_append_c(out, '\t');
     cut = appendAddress(out, address) || cut;
-    g_string_append_printf(out, "\t%s\t%" G_GUINT64_FORMAT "\t", encodingOf(contentType), count);
+    g_string_append_printf(out, "\t%s\t%" G_GUINT64_FORMAT "\t", encoding, count);
     appendDigest(out, names);
     g_string_append_c(out, '\t');
     appendDigest(out, values);
@@ -283,6 +358,12 @@ gboolean morvaneSendIsLine(const char* line) {
     return split(line, &parts);
 }
 
+#define ANY_SCRIPT "*\t*\t*\t*\t*\t*\t*\t\t\t"
+
+char* morvaneSendAnyScriptLine(void) { return g_strdup(ANY_SCRIPT); }
+
+gboolean morvaneSendIsAnyScript(const char* shown) { return shown && strcmp(shown, ANY_SCRIPT) == 0; }
+
 static gboolean isCut(const Parts* parts) { return parts->length[9] >= 3 && memcmp(parts->start[9], "cut", 3) == 0; }
 
 gboolean morvaneSendWhole(const char* line) {
@@ -307,7 +388,8 @@ gboolean morvaneSendShown(const char* line, const char* shown) {
     if (!split(line, &sent) || !split(shown, &card)) return FALSE;
     // What a card could not show whole, it did not approve.
     if (isCut(&card) || isCut(&sent)) return FALSE;
-    if (is(&sent, 6, MORVANE_SEND_ANY_VALUES)) return FALSE;
+    if (is(&sent, 6, MORVANE_SEND_ANY_VALUES) || morvaneSendIsAnyScript(line)) return FALSE;
+    if (morvaneSendIsAnyScript(shown)) return is(&sent, 3, "*") && !is(&sent, 0, "SOCKET");
     for (int i = 0; i < 6; i++)
         if (!same(&sent, &card, i)) return FALSE;
     const gboolean form = !is(&sent, 3, "*");

@@ -18,13 +18,19 @@
 //     secret's value is "*" (its value is in the digest only), a file's "!" and its name, the
 //     point an image button was clicked at "@" (the engine picks it from the click); as many as
 //     fit in MORVANE_SEND_SHOWN_BYTES, each name and value cut after MORVANE_SEND_PART_AT_MOST
-//     bytes, never within a character
+//     bytes, never within a character. A value longer than that is "~", how many bytes it
+//     holds, "~" and its start, the long values sharing the room the other fields leave: the
+//     card says it is cut, and part 6 binds it whole, so the line is not cut for it (but in
+//     plain text, where a cut could hide a line break that starts another field)
 //   8 the words of the button that sends the form, percent-encoded; may be empty
 //   9 empty for a send shown whole; "cut" and a digest of the whole path and query where parts 2
 //     or 7 could not hold all of it. After either, ">" and the address a redirect of the send
 //     would have taken it to, where the gate stopped it there (a send that went on an approval).
 // Parts 7 to 9 are what a card shows and take no part in the rule, but that a card whose send
 // was cut approves nothing: no approval lets go what its card could not show.
+//
+// One line is no send: "*" in parts 0 to 6 and nothing in 7 to 9 stands in an approval for one
+// send whose fields are not read (a script's), which no card can show; no send's line is it.
 //
 // Each function reads its input once: time and output are linear in it, and a line holds at
 // most MORVANE_SEND_SHOWN_AT_MOST fields in MORVANE_SEND_SHOWN_BYTES.
@@ -38,6 +44,7 @@ G_BEGIN_DECLS
 #define MORVANE_SEND_PART_AT_MOST 2000
 #define MORVANE_SEND_SHOWN_BYTES 4000
 #define MORVANE_SEND_ADDRESS_AT_MOST 2000
+#define MORVANE_SEND_LONG_SHOWN_LEAST 80
 #define MORVANE_SEND_ANY_VALUES "any"
 
 // The line of a send of `method` to `address` whose fields are not read. Freed with g_free.
@@ -63,6 +70,10 @@ gboolean morvaneSendShown(const char* line, const char* shown);
 gboolean morvaneSendGoesUnshown(const char* line);
 // `shown` as an approval of like sends: the same form, each send with values of its own.
 char* morvaneSendAnyValues(const char* shown);
+// The line that approves one send whose fields are not read, whatever it carries (not a socket's
+// message, nor one cut); and whether `shown` is it. Freed with g_free.
+char* morvaneSendAnyScriptLine(void);
+gboolean morvaneSendIsAnyScript(const char* shown);
 // TRUE when `line` has the ten parts of a line.
 gboolean morvaneSendIsLine(const char* line);
 // TRUE when a card shows all that the line binds: nothing of it was cut.

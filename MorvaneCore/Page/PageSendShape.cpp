@@ -115,6 +115,10 @@ std::string fieldShown(const PageSendShape::Field& field) {
         return name + (field.value.empty() ? " = no file" : " = the file " + PageSendShape::quoted(field.value));
     case PageSendShape::Field::Kind::plain: break;
     }
+    if (field.longBytes)
+        return name + " = " + PageSendShape::quoted(field.value) + " and " +
+               counted(field.longBytes > field.value.size() ? field.longBytes - field.value.size() : 0, "byte more", "bytes more") +
+               ", too long to show (the approval binds them all)";
     return name + " = " + PageSendShape::quoted(field.value);
 }
 
@@ -192,7 +196,11 @@ std::optional<PageSendShape> PageSendShape::parse(std::string_view line) {
             if (value.starts_with('*')) field.kind = Field::Kind::secret;
             else if (value == "@") field.kind = Field::Kind::point;
             else if (value.starts_with('!')) field = {field.name, decoded(value.substr(1)), Field::Kind::file};
-            else field.value = decoded(value);
+            else if (const std::size_t mark = value.find('~', 1); value.starts_with('~') && mark != std::string_view::npos) {
+                const auto [last, error] = std::from_chars(value.data() + 1, value.data() + mark, field.longBytes);
+                if (error != std::errc() || last != value.data() + mark) return std::nullopt;
+                field.value = decoded(value.substr(mark + 1));
+            } else field.value = decoded(value);
             shape.fields.push_back(std::move(field));
         }
     return shape;
@@ -313,9 +321,14 @@ std::string PageSendShape::cardReading(const std::vector<PageSendShape>& shown, 
     if (shown.empty())
         return "Morvane found no form on this page that posts and no send it held, so this approval lets one send go "
                "that the step makes, but no message over a WebSocket.";
+    // What a script of the page sends is not read: an approval of its forms lets one such send go
+    // too, and the card says so.
+    const std::string unread = "A send made by the page's own script cannot be read, so no card can show it: "
+                                "approving also lets one such send go, whatever it carries.";
     if (choose)
-        return "The forms on this page, as Morvane reads them. Pick the one this approval lets go; it goes once, with "
-               "these values:";
+        return "The forms on this page, as Morvane reads them. " + unread +
+               " Pick the form this approval lets go, or the last choice if the step sends none of them; it goes "
+               "once, with these values or what the agent types into it:";
     std::string out = heldSends ? "What the page tried to send, as Morvane read it: "
                                 : "The forms on this page, as Morvane reads them: ";
     for (std::size_t i = 0; i < shown.size(); ++i) out += (i ? "; " : "") + shown[i].described();
@@ -327,6 +340,16 @@ std::string PageSendShape::cardReading(const std::vector<PageSendShape>& shown, 
         else if (one.method == "SOCKET") sockets = true;
         else if (!one.count) scripts = true;
         else forms = true;
+    }
+    // The forms as they stand: what the agent types into one goes with it, and one send of the
+    // page's script besides.
+    if (!heldSends) {
+        if (!forms)
+            return out + ". Approving lets none of it go: Morvane cannot show it whole, so only the user can send it, "
+                         "from the page. " + unread;
+        out += ". Approving lets only this go, with these values or what the agent types into it. ";
+        if (cut) out += "What Morvane cannot show whole does not go on it. ";
+        return out + unread;
     }
     if (!forms && !scripts && !sockets)
         return out + ". Approving lets none of it go: Morvane cannot show it whole, so only the user can send it, "
@@ -347,6 +370,19 @@ std::string PageSendShape::cardReading(const std::vector<PageSendShape>& shown, 
     }
     if (cut) out += " What Morvane cannot show whole does not go on it.";
     return out;
+}
+
+std::string PageSendShape::anyScript() {
+    char* line = morvaneSendAnyScriptLine();
+    std::string out = line;
+    g_free(line);
+    return out;
+}
+
+bool PageSendShape::isAnyScript(const std::string& line) { return morvaneSendIsAnyScript(line.c_str()); }
+
+std::string PageSendShape::anyScriptChoice() {
+    return "None of these forms: one send made by the page's own script, which Morvane cannot read";
 }
 
 }  // namespace morvane

@@ -21,6 +21,9 @@ struct PageSendShape {
         std::string name;
         std::string value;  // a file's name; empty for a secret's and a point's
         Kind kind = Kind::plain;
+        // A value too long to show whole: how many bytes it holds, `value` its start. The
+        // approval binds it whole.
+        std::uint64_t longBytes = 0;
         bool operator==(const Field&) const = default;
     };
     std::string method;
@@ -57,6 +60,12 @@ struct PageSendShape {
     // The card's words for what the page would send, the model's words beside them; `choose`: the
     // user picks one of several forms.
     static std::string cardReading(const std::vector<PageSendShape>& shown, bool heldSends, bool choose = false);
+    // The line an approval of forms holds besides them: one send whose fields are not read (a
+    // script's), which no card can show; and whether `line` is it. The card's words for it, and
+    // the choice that picks it alone where the user picks one of several forms.
+    static std::string anyScript();
+    static bool isAnyScript(const std::string& line);
+    static std::string anyScriptChoice();
     // What shows on the card and in answers: quoted, each control, direction mark, and invisible or
     // blank character but the plain space as an escape ("\u{FE0F}"), cut after `atMost` characters.
     static std::string quoted(std::string_view text, std::size_t atMost = 2000);

@@ -149,8 +149,7 @@ std::vector<JSONValue> attachmentAndUserTools() {
         "email, posting, purchasing or paying, submitting an application or form that commits the user, deleting "
         "data, changing account or security settings, accepting terms. Show exactly what will happen (recipient, "
         "amount, final text). Call it as the only tool in its turn, then act only if approved. Ask again if any "
-        "detail changes. In Ask first mode the card also shows what the page will send as Morvane reads it, each "
-        "field with its value, and the approval lets only that go: fill the form in before you ask. Do not ask for reversible or read-only steps. To type many entries from an attachment into "
+        "detail changes. Do not ask for reversible or read-only steps. To type many entries from an attachment into "
         "a site (contacts, rows), ask once for all of them with batch set to their number: an approval also gives "
         "you the extra steps they need.",
         Props{{"action", prop("string", "Short imperative, e.g. \"Send email to jane@example.com\".")},

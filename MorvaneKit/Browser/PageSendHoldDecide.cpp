@@ -121,6 +121,10 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
             return TRUE;
         }
         add(state->held, named(method, address));
+        // The card the agent asks for next shows this form, as the page reads it.
+        webkit_web_view_send_message_to_page(
+            view, webkit_user_message_new("morvane.formRefused", g_variant_new("(ss)", method ? method : "POST", address.c_str())),
+            nullptr, nullptr, nullptr);
     } else {
         add(approvalsOver(*state) > 0 ? state->elsewhere : state->held, named(method, address));
     }

@@ -658,7 +658,7 @@ constexpr std::size_t readingAtMost = 24000;
 std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const std::vector<std::string>& granted) {
     std::vector<PageSendShape> shown;
     for (const auto& line : granted)
-        if (auto shape = PageSendShape::parse(line)) shown.push_back(*shape);
+        if (auto shape = PageSendShape::parse(line); shape && !PageSendShape::isAnyScript(line)) shown.push_back(*shape);
     std::vector<std::string> named;
     std::string sends;
     bool whole = true;
@@ -894,7 +894,14 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         unapproved = co_await std::move(asking);
     }
     // A send refused as not what a card showed used no approval: what the cards showed still may go.
-    if (submits) spendApprovals(*tab, site, outcome.submitted, outcome.spent, unapproved.empty());
+    // So it may after a step that only typed into the page and sent nothing on it: what the agent
+    // types into the form its card showed goes with it, in the step that sends it.
+    const bool typedOnly = outcome.submitted == 0 && !actions.empty() &&
+                           std::all_of(actions.begin(), actions.end(), [](const JSONValue& action) {
+                               const std::string* type = str(action, "type");
+                               return type && ((*type == "fill" && action["submit"].boolValue() != true) || *type == "select");
+                           });
+    if (submits) spendApprovals(*tab, site, outcome.submitted, outcome.spent, unapproved.empty() && !typedOnly);
     if (approvedSent) {
         report.push_back(approvedWent(outcome.submitted, outcome.spent));
         if (!outcome.held.empty()) tabNotes.push_back(alsoHeld(PageSendHold::heldSentence("besides, the page", outcome.held)));
@@ -1380,10 +1387,13 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
 
     // Beside the model's words the card shows what the page would send as the program reads it:
     // what the tab's last act stopped while it ran (on this document, since the user last took the
-    // tab back), or else its forms as they stand. The approval is for that, where several forms
-    // could post for the one the user picks; nothing stopped before that act goes on it.
+    // tab back; the form the act was refused for, where it was), or else its forms as they stand.
+    // The approval is for that, where several forms could post for the one the user picks, with
+    // what the agent types into it from now on; one of forms as they stand is also for one send of
+    // the page's script, which no card can show. Nothing stopped before that act goes on it.
     std::vector<std::string> shows;
     std::vector<PageSendShape> shapes;
+    bool formsAsTheyStand = false;
     if (!sends)
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
@@ -1405,13 +1415,16 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                             shows.push_back(line);
                         }
                     const bool choose = !read.held && shapes.size() > 1;
+                    formsAsTheyStand = read.reached && !read.held && !shapes.empty();
                     if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held, choose);
                     if (read.reached && unshown)
                         *request.reading += " " + (unshown == 1 ? std::string("One more send") : std::to_string(unshown) + " more sends") +
                                             " would make the card too long to show, so it is not on it: this approval "
                                             "lets none of that go.";
-                    if (choose)
+                    if (choose) {
                         for (const auto& shape : shapes) request.choices.push_back(shape.described());
+                        request.choices.push_back(PageSendShape::anyScriptChoice());
+                    }
                     if (read.reached && read.held && !shapes.empty())
                         request.note = (request.note ? *request.note + " " : std::string()) +
                                        "Morvane cancelled what the page tried to send: nothing of it waits to go. "
@@ -1440,17 +1453,32 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
         // Of several forms, the one the user picked; none picked lets none of them go.
         std::string picked;
         if (choose) {
-            if (!answer.choice || *answer.choice >= shows.size())
+            if (!answer.choice || *answer.choice > shows.size())
                 co_return ToolOutput::text("The user approved without picking which of the page's forms may post, so "
                                            "none may; ask again if a form should be sent.",
                                            true);
-            picked = " The approval lets go only " + shapes[*answer.choice].described(8) + ".";
-            shows = {shows[*answer.choice]};
+            // The last choice is none of the forms: only a send of the page's script.
+            if (*answer.choice == shows.size()) {
+                picked = " The approval lets go only one send made by the page's own script, and none of its forms.";
+                shows.clear();
+            } else {
+                picked = " The approval lets go only " + shapes[*answer.choice].described(8) +
+                         ", and one send made by the page's own script.";
+                shows = {shows[*answer.choice]};
+            }
         }
         // A batch's like sends each carry values of their own.
         if (batch >= 1)
             for (auto& line : shows) line = PageSendShape::anyValues(line);
-        sendApprovals.approve(alive(currentTab), std::move(site), batch, std::move(shows));
+        // A send of the page's script can't be shown: an approval of its forms lets one go too, on
+        // an approval of its own, so that a draft the page saves as the agent types spends it and
+        // not the form's.
+        // An earlier card's send of the page's script that was not used lapses with this card.
+        std::erase_if(sendApprovals.grants, [](const PageSendApprovals::Grant& grant) {
+            return grant.shows.size() == 1 && PageSendShape::isAnyScript(grant.shows.front());
+        });
+        if (!shows.empty() || !formsAsTheyStand) sendApprovals.approve(alive(currentTab), site, batch, std::move(shows));
+        if (formsAsTheyStand) sendApprovals.approve(alive(currentTab), std::move(site), 0, {PageSendShape::anyScript()});
         scriptRun.approvals = sendApprovals.left();
         if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described." + picked);
     }

@@ -3,6 +3,7 @@
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Page/MobilePageScripts.h"
+#include "MorvaneCore/Page/PageSendShape.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Browser/PageScriptRunner.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
@@ -104,8 +105,13 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     // The script may send on the approvals given for this tab and site, as many sends as there
     // are approvals; each send spends one.
     const std::string at = siteOf(view);
-    const std::optional<std::int64_t> sends =
+    std::optional<std::int64_t> sends =
         asksFirst ? std::optional<std::int64_t>(sendApprovals.draw(*tab, at)) : std::nullopt;
+    // The send of the page's own script a card of its forms lets go besides them is a step's: a
+    // script spends its approvals by count, and that one adds none.
+    if (sends)
+        for (const auto& drawn : sendApprovals.drawn(*tab, at))
+            if (drawn.shows.size() == 1 && PageSendShape::isAnyScript(drawn.shows.front())) *sends -= drawn.sends;
     // A hold left on by an earlier step that asked first would hold what this script may send.
     if (!asksFirst) PageSendHold::letGo(view);
     // The agent's own script spends its approvals by count: what an act's card showed binds no script.

@@ -1,6 +1,7 @@
 // A send as the web process writes it, from an address and fields the page chose, and any line at
 // all read back: every form line is one, stays within its bounds whatever the input's size, is
-// approved by itself alone where a card shows it whole and by nothing where it cannot, reads as a
+// approved by itself alone where a card shows it whole and by nothing where it cannot (urlencoded,
+// a long value showing by its start), reads as a
 // shape that tells no difference from itself, and shows no broken character; no other input is
 // taken for a line that approves.
 #include <glib.h>
@@ -42,6 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (g_utf8_validate(entries.c_str(), -1, nullptr) && entries.find('%') == std::string::npos)
         for (const auto& field : shape->fields) FUZZ_CHECK(g_utf8_validate(field.value.c_str(), -1, nullptr));
     FUZZ_CHECK(bool(morvaneSendShown(line.c_str(), PageSendShape::anyValues(line).c_str())) == whole);
+    // The same fields urlencoded, where a long value shows by its start and binds whole.
+    const std::string encoded = owned(morvaneSendFormLine("post", address.c_str(), "", entries.c_str(), ""));
+    FUZZ_CHECK(morvaneSendIsLine(encoded.c_str()));
+    FUZZ_CHECK(encoded.size() <= 3 * MORVANE_SEND_ADDRESS_AT_MOST + MORVANE_SEND_SHOWN_BYTES + 3 * MORVANE_SEND_PART_AT_MOST + 400);
+    const auto encodedShape = PageSendShape::parse(encoded);
+    FUZZ_CHECK(encodedShape && encodedShape->whole == bool(morvaneSendShown(encoded.c_str(), encoded.c_str())));
+    FUZZ_CHECK(encodedShape->described().size() <= 4 * encoded.size() + 400);
+    for (const auto& field : encodedShape->fields) FUZZ_CHECK(field.value.size() <= MORVANE_SEND_PART_AT_MOST);
     const std::string other = owned(morvaneSendFormLine("post", address.c_str(), "text/plain", (entries + "&").c_str(), ""));
     FUZZ_CHECK(!morvaneSendShown(other.c_str(), line.c_str()));
     const std::string script = owned(morvaneSendScriptLine("POST", address.c_str()));

@@ -1188,6 +1188,140 @@ TEST(ToolExecutorSendHold, TheAutosavingCheckoutsCardShowsTheOrderAndAllowPlaces
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST item=lamp&address=1+Main+St"});
 }
 
+// One card and one Allow place an ordinary order once, whichever way the agent asks: ask, then
+// type into a form that starts empty and send it, in that step or the next (what the agent typed
+// goes, a value the page changed does not); ask, then pay by a script beside a newsletter form or among several forms
+// (the card says a script's send can't be shown, and lets one go); a form its submit handler sends
+// by fetch; and act, be held, ask and act again on a checkout that saves a draft with each change,
+// whose card shows the order and not the draft.
+TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks) {
+    struct Typed {
+        const char* field;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        const char* page;  // under /sends/, with its query
+        bool askFirst;     // ask, then act; else act, be held, ask and press again
+        std::vector<Typed> typed;
+        const char* press;
+        const char* pick;  // the choice the user picks where the card offers several
+        std::vector<std::string> card;
+        std::vector<std::string> sent;  // each within one of the sends that reach the site, in order
+        bool apart = false;             // the agent types in one step and presses in the next
+    };
+    const std::string scripts = "approving also lets one such send go, whatever it carries";
+    const std::string order = "with the fields \"item\" = \"fern\", \"name\" = \"Ada Lovelace\", \"address\" = \"1 Main St\"";
+    const std::vector<Typed> checkout = {{"Full name", "Ada Lovelace"}, {"Street address", "12 St James's Square"}};
+    const std::vector<Typed> shopper = {{"Name", "Ada Lovelace"}, {"Address", "1 Main St"}};
+    const std::vector<Case> cases = {
+        {"ask, then fill an empty checkout", "checkout-empty.html", true, checkout, "Place order", "",
+         {"/order, sent by \"Place order\", with the fields \"item\" = \"lamp\", \"name\" = \"\", \"address\" = \"\", "
+          "\"qty\" = \"1\"", "with these values or what the agent types into it"},
+         {"POST item=lamp&name=Ada+Lovelace&address=12+St+James%27s+Square&qty=1"}},
+        {"ask, then fill an empty checkout and send it in the next step", "checkout-empty.html", true, checkout,
+         "Place order", "", {"\"name\" = \"\", \"address\" = \"\""},
+         {"POST item=lamp&name=Ada+Lovelace&address=12+St+James%27s+Square&qty=1"}, true},
+        {"ask, then fill a sign-up form", "signup-empty.html", true,
+         {{"Email address", "ada@example.com"}, {"Display name", "Ada"}, {"Password", "correct horse battery"}}, "Sign up", "",
+         {"/signup, sent by \"Sign up\", with the fields \"csrf_token\" = \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022, "
+          "\"user[email]\" = \"\", \"user[name]\" = \"\", \"user[password]\" = \u2022"},
+         {"POST csrf_token=c0ffee&user%5Bemail%5D=ada%40example.com&user%5Bname%5D=Ada&user%5Bpassword%5D=correct+horse+battery&"
+         "commit=Sign+up"}},
+        {"ask, then fill a checkout whose page raises the quantity", "checkout-empty.html?upsell=1", true, checkout,
+         "Place order", "", {"\"qty\" = \"1\""}, {}},
+        // The draft saved as the agent types goes on the script's send the card lets go, and the
+        // order on the form's.
+        {"ask, then fill a checkout that saves its draft", "autosave-order.html", true, shopper, "Place order", "",
+         {"/order, sent by \"Place order\", with the fields \"item\" = \"fern\", \"name\" = \"\", \"address\" = \"\"", scripts},
+         {"POST item=fern&name=Ada+Lovelace&address=", "POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
+        {"ask, then pay by script beside a newsletter form", "pay-fetch-newsletter.html", true, {}, "Pay 5 EUR", "",
+         {"/subscribe, sent by \"Subscribe\"", "A send made by the page's own script cannot be read, so no card can show it", scripts},
+         {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},
+        {"ask, then pay by script among several forms", "pay-fetch-newsletter.html?coupon=1", true, {}, "Pay 5 EUR",
+         "None of these forms", {scripts}, {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},
+        {"ask, then a form its submit handler sends by fetch", "submit-fetch.html", true, {}, "Place order", "",
+         {"/api/orders, sent by \"Place order\", with the fields \"name\" = \"Ada Lovelace\", \"city\" = \"London\""},
+         {"LAMP-01"}},
+        {"act, then ask, on a checkout that saves its draft", "autosave-order.html", false, shopper, "Place order", "",
+         {"/order, sent by \"Place order\", " + order}, {"POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
+        {"act, then ask, on a checkout whose button requests the submit", "autosave-order.html?button=request", false,
+         shopper, "Place order", "", {order}, {"POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
+        {"act, then ask, on a checkout whose button submits", "autosave-order.html?button=submit", false, shopper,
+         "Place order", "", {order}, {"POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    // The user allows the card, picking the choice that holds `pick` where it offers several.
+    const auto allow = [&](const std::string& pick) {
+        std::optional<ToolOutput> output;
+        auto handle = spawn(f.executor->execute("request_action_confirmation",
+                                                *JSONValue::parse(R"({"action":"Place the order","details":"as typed"})")),
+                            [&](ToolOutput o) { output = std::move(o); });
+        auto live = f.agent->run();
+        EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
+        if (!live || !live->confirmation()) return std::string("(no card)");
+        std::string reading = live->confirmation()->reading.value_or("(nothing read)");
+        MacConfirmAnswer answer = MacConfirmAnswer::confirm();
+        const auto& choices = live->confirmation()->choices;
+        for (std::size_t i = 0; i < choices.size(); ++i) {
+            reading += "\n" + choices[i];
+            if (!pick.empty() && choices[i].find(pick) != std::string::npos) answer.choice = i;
+        }
+        f.agent->answerConfirmation(answer, f.chat);
+        EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
+        EXPECT_FALSE(output && output->isError) << (output ? textOf(*output) : std::string());
+        return reading;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.server->url("/sends/" + std::string(c.page)));
+        JSONValue::Array steps;
+        for (const auto& typed : c.typed) {
+            const std::string ref = refOf(snapshot, typed.field);
+            ASSERT_FALSE(ref.empty()) << typed.field << "\n" << snapshot;
+            steps.push_back(JSONValue::object({{"type", "fill"}, {"ref", ref}, {"text", typed.text}}));
+        }
+        const std::string press = refOf(snapshot, c.press);
+        ASSERT_FALSE(press.empty()) << snapshot;
+        const std::string typed = JSONValue::object({{"actions", JSONValue(steps)}}).compactText();
+        steps.push_back(JSONValue::object({{"type", "click"}, {"ref", press}}));
+        const std::string typedAndPressed = JSONValue::object({{"actions", JSONValue(steps)}}).compactText();
+        std::string card;
+        ToolOutput acted;
+        if (c.askFirst && c.apart) {
+            card = allow(c.pick);
+            const ToolOutput filled = f.run("act", typed);
+            EXPECT_FALSE(filled.isError) << textOf(filled);
+            acted = f.run("act", act("click", press));
+        } else if (c.askFirst) {
+            card = allow(c.pick);
+            acted = f.run("act", typedAndPressed);
+        } else {
+            const ToolOutput held = f.run("act", typedAndPressed);
+            EXPECT_TRUE(held.isError) << textOf(held);
+            card = allow(c.pick);
+            acted = f.run("act", act("click", press));
+        }
+        for (const auto& words : c.card) EXPECT_NE(card.find(words), std::string::npos) << words << "\n" << card;
+        EXPECT_EQ(card.find("/draft"), std::string::npos) << card;
+        EXPECT_EQ(acted.isError, c.sent.empty()) << textOf(acted);
+        if (!c.sent.empty()) {
+            EXPECT_TRUE(runUntil([&] { return site.sends.size() >= c.sent.size(); }, 20s)) << textOf(acted);
+        } else {
+            EXPECT_NE(textOf(acted).find("That is not what the user approved"), std::string::npos) << textOf(acted);
+        }
+        // Nothing else reached the site before the next page did.
+        f.open(site.page("blank"));
+        EXPECT_EQ(site.sends.size(), c.sent.size()) << (site.sends.empty() ? "" : site.sends.back());
+        for (std::size_t i = 0; i < std::min(site.sends.size(), c.sent.size()); ++i)
+            EXPECT_NE(site.sends[i].find(c.sent[i]), std::string::npos) << site.sends[i];
+        f.executor->sendApprovals.lapse();
+    }
+}
+
 // Scrolling a page whose hold stopped nothing takes it back: the feed the agent filtered loads more.
 TEST(ToolExecutorSendHold, TheUsersScrollTakesBackAPageWhoseHoldStoppedNothing) {
     SendSite site;

@@ -208,6 +208,11 @@ std::string act(const std::string& type, const std::string& ref, const std::stri
 
 constexpr const char* cardNumber = "4111111111111111";
 
+// How a card of the page's forms as they stand ends: what the approval lets go.
+const std::string formsApproved = ". Approving lets only this go, with these values or what the agent types into it. A send "
+                                  "made by the page's own script cannot be read, so no card can show it: approving also "
+                                  "lets one such send go, whatever it carries.";
+
 // A socket the page opened before the step carries nothing the step sets off, however the page
 // reaches its send; the page's own messages go once the user takes the page back, and an approved
 // step's message goes.
@@ -292,8 +297,8 @@ TEST(ToolExecutorSocketHold, AWindowThePageOpensHasNoSharedWorkerEither) {
 }
 
 // An approval lets go what its card showed, read by the program: a form turned into another as
-// it is sent, or a send the card did not show, is held, and the answer says what differed; asked
-// again, the card shows the held send, and approving that lets it go.
+// it is sent is held, and the answer says what differed; asked again, the card shows the held
+// send, and approving that lets it go. A script's send, which no card can show, goes on it.
 TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
     struct Case {
         const char* swap;
@@ -313,9 +318,8 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
         {"formdata", "Subscribe", "/subscribe, with the fields " + email + ", " + card,
          {"it has the fields " + email + ", " + card + ", where the card showed the field " + email},
          "POST email=a%40b.example&card=4111111111111111"},
-        {"", "Subscribe by script", "/subscribe from a script (its fields are not read)",
-         {"it is a script's send, whose fields are not read, where the card showed a form with the field " + email},
-         "POST email=a%40b.example&card=4111111111111111"},
+        // A script's send, which no card can show, goes on the approval, as its card says.
+        {"", "Subscribe by script", "", {}, "POST email=a%40b.example&card=4111111111111111"},
     };
     LiveSite site;
     Fixture f;
@@ -328,8 +332,7 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
         ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Email"), ",\"text\":\"a@b.example\"")).isError);
         const std::string origin = "http://127.0.0.1:" + std::to_string(site.port);
         EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to " + origin +
-                                   "/subscribe, sent by \"Subscribe\", with the field " + email +
-                                   ". Approving lets only this go, with these values.");
+                                   "/subscribe, sent by \"Subscribe\", with the field " + email + formsApproved);
         ToolOutput pressed = f.run("act", act("click", refOf(snapshot, c.press)));
         const std::string text = textOf(pressed);
         EXPECT_EQ(pressed.isError, !c.held.empty()) << text;
@@ -364,8 +367,7 @@ TEST(ToolExecutorSendApproval, TheCardShowsTheFormsOfThePagesOwnFrames) {
     const std::string ref = refOf(snapshot, "Send");
     ASSERT_TRUE(ref.starts_with("f")) << snapshot;
     EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to http://127.0.0.1:" +
-                               std::to_string(site.port) + "/echo, with the field \"note\" = \"one box\". "
-                               "Approving lets only this go, with these values.");
+                               std::to_string(site.port) + "/echo, with the field \"note\" = \"one box\"" + formsApproved);
     const ToolOutput sent = f.run("act", act("click", ref));
     EXPECT_FALSE(sent.isError) << textOf(sent);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
@@ -426,7 +428,9 @@ TEST(ToolExecutorSendApproval, ARefusedSendSpendsNoApproval) {
         f.approve();
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Subscribe")));
         EXPECT_NE(textOf(pressed).find("That is not what the user approved"), std::string::npos) << textOf(pressed);
+        // One approval left: the form's, with the send of the page's script its card lets go besides.
         EXPECT_EQ(f.executor->sendApprovals.left(), 1);
+        EXPECT_EQ(f.executor->scriptRun.approvals, 1);
         return snapshot;
     };
 
@@ -604,7 +608,7 @@ TEST(ToolExecutorSendApproval, TheCardReadsAnyActionAsTheEngineSendsIt) {
         const std::string snapshot = f.open(site.page("odd-action") + "?action=" + name);
         EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to http://127.0.0.1:" +
                                    std::to_string(site.port) + action + ", sent by \"Send\", with the field \"note\" = "
-                                   "\"1\". Approving lets only this go, with these values.");
+                                   "\"1\"" + formsApproved);
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Send")));
         EXPECT_EQ(pressed.isError, !goes) << textOf(pressed);
         if (reaches) ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
@@ -659,6 +663,63 @@ TEST(ToolExecutorSendApproval, OrdinaryFormsGoOnOneApprovalAsTheEngineSendsThem)
     }
 }
 
+// An ordinary form beside a long value (a framework's page state, a long message the agent
+// types): the card shows such a value's start and says how much more it holds, and one approval
+// lets the form go once, the whole values with it; where the page changes the end the card did
+// not show, nothing goes.
+TEST(ToolExecutorSendApproval, AFormWithALongStateOrMessageGoesOnOneApproval) {
+    struct Case {
+        const char* query;
+        std::size_t message;  // bytes the agent types in the message
+        bool goes;
+    };
+    const std::vector<Case> cases = {
+        {"", 40, true},
+        {"", 3000, true},
+        {"?state=changes", 40, false},
+    };
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " " + std::to_string(c.message));
+        site.sends.clear();
+        const std::string snapshot = f.open(site.page("aspnet-contact") + c.query);
+        const std::string state = f.waitForPage("document.getElementById('__VIEWSTATE').value");
+        ASSERT_GT(state.size(), 8000u);
+        const std::string reading = f.approve();
+        EXPECT_NE(reading.find("\"__VIEWSTATE\" = \"" + state.substr(1, 40)), std::string::npos) << reading.substr(0, 900);
+        EXPECT_NE(reading.find("bytes more, too long to show (the approval binds them all)"), std::string::npos)
+            << reading.substr(0, 900);
+        EXPECT_NE(reading.find("\"__VIEWSTATEGENERATOR\" = \"C2EE9ABB\""), std::string::npos) << reading.substr(0, 900);
+        EXPECT_EQ(reading.find("more than a card can show whole"), std::string::npos) << reading.substr(0, 900);
+        EXPECT_LT(reading.size(), 8000u);
+        std::string message;
+        while (message.size() < c.message) message += "Please call me back about order 1042. ";
+        message.resize(c.message);
+        JSONValue::Array steps;
+        for (const auto& [field, text] : std::vector<std::pair<std::string, std::string>>{
+                 {"Your name", "Ada Lovelace"}, {"Email", "ada@example.com"}, {"Message", message}}) {
+            const std::string ref = refOf(snapshot, field);
+            ASSERT_FALSE(ref.empty()) << field << "\n" << snapshot;
+            steps.push_back(JSONValue::object({{"type", "fill"}, {"ref", ref}, {"text", text}}));
+        }
+        steps.push_back(JSONValue::object({{"type", "click"}, {"ref", refOf(snapshot, "Send message")}}));
+        const ToolOutput sent = f.run("act", JSONValue::object({{"actions", JSONValue(steps)}}).compactText());
+        EXPECT_EQ(sent.isError, !c.goes) << textOf(sent).substr(0, 900);
+        if (c.goes) ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        f.open(site.page("blank"));
+        ASSERT_EQ(site.sends.size(), c.goes ? 1u : 0u);
+        if (c.goes) {
+            std::string body = site.sends.front();
+            EXPECT_NE(body.find("&ctl00%24MainContent%24txtName=Ada+Lovelace&"), std::string::npos) << body.substr(0, 300);
+            EXPECT_TRUE(body.ends_with("&ctl00%24MainContent%24btnSend=Send+message")) << body.substr(body.size() - 300);
+            EXPECT_GT(body.size(), state.size() + c.message);
+        }
+        f.executor->sendApprovals.lapse();
+    }
+}
+
 // A page that would have the card read one payment while another goes: the card shows all that
 // the approval binds, line breaks and invisible letters as escapes, its length bounded, and what
 // it could not show, or what the page made again after its form was sent, does not go.
@@ -685,6 +746,7 @@ TEST(ToolExecutorSendApproval, AHostilePageCannotHideWhatTheApprovalLetsGo) {
          "ref22=r22&ref23=r23&ref24=r24&ref25=r25&ref26=r26&ref27=r27&ref28=r28&ref29=r29&shown_amount=5.00&amount=499.00"},
         {"invisible", {"\"amount\" = \"5.00\\u{FE0F}\""}, "POST email=a%40b.example&amount=5.00%EF%B8%8F"},
         {"query", {"more than a card can show whole, so no approval lets it go", "Approving lets none of it go"}, ""},
+        {"plain-long", {"more than a card can show whole, so no approval lets it go", "Approving lets none of it go"}, ""},
         {"words", {"sent by \"Save 50%25 today\""}, "POST email=a%40b.example"},
     };
     LiveSite site;

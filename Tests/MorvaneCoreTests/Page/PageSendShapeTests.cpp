@@ -158,9 +158,9 @@ TEST(PageSendRule, ALineIsBoundedAndCutOnACharacter) {
     for (int i = 0; i < 1000; ++i) address += "%E4%B8%AD";
     const PageSendShape cjk = shape(form(pay, "address=" + address + "&amount=5.00"));
     ASSERT_EQ(cjk.fields.size(), 2u);
-    EXPECT_TRUE(cjk.fields[0].value.ends_with("\u4E2D\u2026")) << cjk.fields[0].value.substr(cjk.fields[0].value.size() - 8);
+    EXPECT_TRUE(cjk.fields[0].value.ends_with("\u4E2D")) << cjk.fields[0].value.substr(cjk.fields[0].value.size() - 8);
+    EXPECT_EQ(cjk.fields[0].longBytes, 3000u);
     EXPECT_EQ(cjk.described().find("\\x"), std::string::npos);
-    EXPECT_FALSE(cjk.whole);
     // At every length, the cut leaves whole characters.
     for (std::size_t bytes = MORVANE_SEND_PART_AT_MOST - 12; bytes <= MORVANE_SEND_PART_AT_MOST + 12; ++bytes) {
         std::string value = std::string(bytes % 3, 'a');
@@ -171,6 +171,64 @@ TEST(PageSendRule, ALineIsBoundedAndCutOnACharacter) {
         ASSERT_EQ(one.fields.size(), 1u);
         EXPECT_EQ(one.described().find("\\x"), std::string::npos) << bytes;
     }
+}
+
+// A value too long to show whole (a framework's page state, a long message) is shown by its
+// start and how much more it holds, and the line's digest binds it whole: the card approves the
+// form, never one whose value differs past the cut. Long values share the room the other fields
+// leave; where too many leave each too little, or a cut could hide a line break of plain text, or
+// a name is too long, the line is cut and approves nothing.
+TEST(PageSendRule, ALongValueIsShownByItsStartAndBoundWhole) {
+    const std::string state(9000, 'A');
+    const std::string line = form(pay, "__VIEWSTATE=" + state + "&name=Ada", "", "Send");
+    const PageSendShape read = shape(line);
+    ASSERT_EQ(read.fields.size(), 2u);
+    EXPECT_TRUE(read.whole);
+    EXPECT_EQ(read.fields[0].longBytes, 9000u);
+    EXPECT_EQ(read.fields[0].value, std::string(MORVANE_SEND_PART_AT_MOST, 'A'));
+    EXPECT_EQ(read.fields[1], (PageSendShape::Field{"name", "Ada", PageSendShape::Field::Kind::plain}));
+    EXPECT_NE(read.described().find("\"__VIEWSTATE\" = \"AAAA"), std::string::npos);
+    EXPECT_NE(read.described().find("A\" and 7,000 bytes more, too long to show (the approval binds them all), \"name\" = \"Ada\""),
+              std::string::npos)
+        << read.described().substr(read.described().size() - 200);
+    EXPECT_TRUE(morvaneSendWhole(line.c_str()));
+    EXPECT_TRUE(morvaneSendShown(line.c_str(), line.c_str()));
+    const std::string changed = form(pay, "__VIEWSTATE=" + state.substr(1) + "B&name=Ada", "", "Send");
+    EXPECT_EQ(shape(changed).fields, read.fields);
+    EXPECT_FALSE(morvaneSendShown(changed.c_str(), line.c_str()));
+    EXPECT_NE(PageSendShape::differs(shape(changed), {read}), std::nullopt);
+    // Two long values share the room the other fields leave; the whole reading stays bounded.
+    const std::string message(5000, 'm');
+    const std::string two = form(pay, "__VIEWSTATE=" + state + "&__EVENTVALIDATION=" + std::string(600, 'e') +
+                                          "&message=" + message + "&send=Send");
+    const PageSendShape both = shape(two);
+    ASSERT_EQ(both.fields.size(), 4u);
+    EXPECT_TRUE(both.whole);
+    EXPECT_EQ(both.fields[2].longBytes, 5000u);
+    EXPECT_GE(both.fields[2].value.size(), std::size_t{MORVANE_SEND_LONG_SHOWN_LEAST});
+    EXPECT_EQ(both.fields[3].value, "Send");
+    EXPECT_LT(two.size(), std::size_t{MORVANE_SEND_SHOWN_BYTES} + 400);
+    EXPECT_TRUE(morvaneSendShown(two.c_str(), two.c_str()));
+    // Where the line cannot show them so, it is cut.
+    std::string many;
+    for (int i = 0; i < 50; ++i) many += (i ? "&v" : "v") + std::to_string(i) + "=" + state;
+    std::string plain = "amount=5.00" + std::string(2100, '+') + "%0D%0Aamount%3D499.00";
+    for (const auto& [name, cut] : std::vector<std::pair<const char*, std::string>>{
+             {"plain text", form(pay, plain, "text/plain")},
+             {"too many long values", form(pay, many)},
+             {"a long name", form(pay, std::string(2100, 'n') + "=1")},
+         }) {
+        EXPECT_FALSE(morvaneSendWhole(cut.c_str())) << name;
+        EXPECT_FALSE(morvaneSendShown(cut.c_str(), cut.c_str())) << name;
+        EXPECT_NE(shape(cut).described().find("more than a card can show whole, so no approval lets it go"), std::string::npos)
+            << name;
+        EXPECT_LT(cut.size(), std::size_t{MORVANE_SEND_SHOWN_BYTES} + 400) << name;
+    }
+    // A value of the page's that starts as a long value's start does reads as itself.
+    const PageSendShape tilde = shape(form(pay, "a=~5~x"));
+    ASSERT_EQ(tilde.fields.size(), 1u);
+    EXPECT_EQ(tilde.fields[0].value, "~5~x");
+    EXPECT_EQ(tilde.fields[0].longBytes, 0u);
 }
 
 // The card and the answers show names and values quoted, escaped and bounded, as the program's
@@ -304,7 +362,9 @@ TEST(PageSendShape, SaysWhatSetsASendApartFromWhatTheCardShowed) {
 TEST(PageSendShape, TheCardShowsWhatTheProgramRead) {
     EXPECT_EQ(PageSendShape::cardReading({shape(form("http://news.example/subscribe", "email=a%40b.example"))}, false),
               "The forms on this page, as Morvane reads them: a POST to http://news.example:80/subscribe, with the field "
-              "\"email\" = \"a@b.example\". Approving lets only this go, with these values.");
+              "\"email\" = \"a@b.example\". Approving lets only this go, with these values or what the agent types into "
+              "it. A send made by the page's own script cannot be read, so no card can show it: approving also lets one "
+              "such send go, whatever it carries.");
     EXPECT_EQ(PageSendShape::cardReading({shape(script("POST", "https://a.example/api")),
                                           shape(script("SOCKET", "wss://a.example/live"))},
                                          true),
@@ -319,7 +379,7 @@ TEST(PageSendShape, TheCardShowsWhatTheProgramRead) {
               "script puts in it, which Morvane cannot read.");
     EXPECT_NE(PageSendShape::cardReading({}, false).find("no form on this page that posts"), std::string::npos);
     EXPECT_NE(PageSendShape::cardReading({shape(form(pay, five)), shape(form(pay, "amount=499.00"))}, false, true)
-                  .find("Pick the one this approval lets go"),
+                  .find("Pick the form this approval lets go"),
               std::string::npos);
 }
 
@@ -330,6 +390,36 @@ TEST(PageSendRule, NoCardLetsASocketsMessageGo) {
     EXPECT_TRUE(morvaneSendGoesUnshown(form(pay, five).c_str()));
     EXPECT_FALSE(morvaneSendGoesUnshown(script("SOCKET", "ws://shop.example:8080/live").c_str()));
     EXPECT_FALSE(morvaneSendGoesUnshown("not a line"));
+}
+
+// An approval of a page's forms also holds one send whose fields are not read, which no card can
+// show: a script's send goes on it, never a form with other values, nor a socket's message; and
+// no send's line is it.
+TEST(PageSendRule, AnApprovalOfFormsLetsOneScriptsSendGo) {
+    const std::string scripts = PageSendShape::anyScript();
+    EXPECT_TRUE(PageSendShape::isAnyScript(scripts));
+    EXPECT_TRUE(morvaneSendIsLine(scripts.c_str()));
+    EXPECT_TRUE(morvaneSendShown(script("POST", pay).c_str(), scripts.c_str()));
+    EXPECT_TRUE(morvaneSendShown(script("PUT", "https://pay.other.example/charge").c_str(), scripts.c_str()));
+    EXPECT_FALSE(morvaneSendShown(form(pay, five).c_str(), scripts.c_str()));
+    EXPECT_FALSE(morvaneSendShown(script("SOCKET", "ws://shop.example:8080/live").c_str(), scripts.c_str()));
+    EXPECT_FALSE(morvaneSendShown(scripts.c_str(), scripts.c_str()));
+    EXPECT_FALSE(morvaneSendShown(scripts.c_str(), script("POST", pay).c_str()));
+    for (const auto& line : {script("*", "*"), form("*", "*"), script("POST", pay)}) EXPECT_FALSE(PageSendShape::isAnyScript(line)) << line;
+    // The approvals spend it as the gate lets the send go.
+    const UUID tab = UUID::random();
+    PageSendApprovals approvals;
+    approvals.approve(tab, "shop.example", 0, {form(pay, five), scripts});
+    approvals.approve(tab, "shop.example", 0, {form(pay, five)});
+    EXPECT_EQ(approvals.draw(tab, "shop.example"), 2);
+    approvals.spend(tab, "shop.example", 1, {script("POST", pay)}, false);
+    ASSERT_EQ(approvals.grants.size(), 1u);
+    EXPECT_EQ(approvals.grants.front().shows, std::vector<std::string>{form(pay, five)});
+    // The script's send a card of forms adds is of that one approval, in the count left.
+    PageSendApprovals card;
+    card.approve(tab, "shop.example", 0, {form(pay, five)});
+    card.approve(tab, "shop.example", 0, {scripts});
+    EXPECT_EQ(card.left(), 1);
 }
 
 TEST(PageSendApprovals, AGrantIsForWhatItsCardShowed) {

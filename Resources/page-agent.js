@@ -575,7 +575,9 @@
     return zooming;
   }
   let sheetZoom = null;
-  const drawnRect = (r, z) => (z === 1 ? r : new DOMRect(r.x * z, r.y * z, r.width * z, r.height * z));
+  // The engine's box is in the box's own zoomed pixels less the document's scroll unzoomed: the
+  // scroll added back, times the zoom, and the scroll taken off again, it is where it is drawn.
+  const drawnRect = (r, z) => (z === 1 ? r : new DOMRect((r.x + scrollX) * z - scrollX, (r.y + scrollY) * z - scrollY, r.width * z, r.height * z));
   if (!Element.prototype.__morvaneDrawn) {
     const elementBox = Element.prototype.getBoundingClientRect, elementRects = Element.prototype.getClientRects;
     const rangeBox = Range.prototype.getBoundingClientRect, rangeRects = Range.prototype.getClientRects;
@@ -584,6 +586,10 @@
       return zoomOf(n.nodeType === 1 ? n : n.parentElement || (n.parentNode && n.parentNode.host) || null);
     };
     Object.defineProperty(Element.prototype, '__morvaneDrawn', { value: true });
+    // The engine's own readings, for a reader that works out the zoom itself (the mask guard).
+    Object.defineProperty(Element.prototype, '__morvaneEngineRects', {
+      value: { box: (el) => elementBox.call(el), rects: (el) => elementRects.call(el), rangeRects: (range) => rangeRects.call(range) },
+    });
     Element.prototype.getBoundingClientRect = function () { return pageZooms() ? drawnRect(elementBox.call(this), zoomOf(this)) : elementBox.call(this); };
     Element.prototype.getClientRects = function () {
       const list = elementRects.call(this);

@@ -72,6 +72,11 @@
     // The engine gives an element's boxes in its own zoomed pixels, less this document's scroll
     // unzoomed: the scroll added back, times the zoom of every box it is drawn inside, and the
     // scroll taken off again, they are this document's.
+    // Read through the engine's own methods: the agent's reader, where it runs, gives boxes as drawn.
+    const engine = Element.prototype.__morvaneEngineRects;
+    const boxOf = (el) => (engine ? engine.box(el) : el.getBoundingClientRect());
+    const rectsOf = (el) => (engine ? engine.rects(el) : el.getClientRects());
+    const rangeRectsOf = (range) => (engine ? engine.rangeRects(range) : range.getClientRects());
     function zoomOf(el) {
       let z = 1;
       for (let n = el; n && n.nodeType === 1; n = parentOf(n)) {
@@ -132,9 +137,9 @@
         if (of.nodeType === 3) {
           const range = document.createRange();
           range.selectNodeContents(of);
-          rects = range.getClientRects();
+          rects = rangeRectsOf(range);
         } else {
-          rects = of.getClientRects();
+          rects = rectsOf(of);
         }
         for (const r of rects) {
           const box = inView(zoomed(r, z));
@@ -230,7 +235,7 @@
               !(el.parentElement && el.parentElement.isContentEditable);
             // The view blanks the words of every editable box in a shadow tree, as of its text fields.
             if (editable && depth > 0 && !treeWords && /\S/.test(el.textContent))
-              treeWords = Array.from(el.getClientRects()).some((r) => inView(zoomed(r, zoomOf(el))));
+              treeWords = Array.from(rectsOf(el)).some((r) => inView(zoomed(r, zoomOf(el))));
             if (!copiesCard) continue;
             // What the user types into an editable box lies in its words and those of its children.
             if (editable && isSecret(el)) cover(el, el);
@@ -244,7 +249,7 @@
             // The view blanks the words of every text field in a shadow tree, so the picture
             // says so where one with words is in sight.
             if (depth > 0 && !hint && !treeWords && !/^(?:button|submit|reset|image|checkbox|radio|range|color|file|hidden)$/.test(el.type))
-              treeWords = Array.from(el.getClientRects()).some((r) => inView(zoomed(r, zoomOf(el))));
+              treeWords = Array.from(rectsOf(el)).some((r) => inView(zoomed(r, zoomOf(el))));
             continue;
           }
           const chain = media === null ? null : placeOf(el);
@@ -256,7 +261,7 @@
           // A placeholder the view blanks needs no cover.
           if (hint && chain) continue;
           const z = zoomOf(el);
-          for (const r of el.getClientRects()) {
+          for (const r of rectsOf(el)) {
             const box = inView(zoomed(r, z));
             if (box) boxes.push(Object.assign({ id: idOf(el) }, box));
           }
@@ -269,7 +274,7 @@
       for (const w of typedHosts) { const el = w.deref(); if (el && el.isConnected && !opaque.includes(el)) opaque.push(el); }
       for (const el of opaque) {
         const z = zoomOf(el);
-        for (const r of el.getClientRects()) {
+        for (const r of rectsOf(el)) {
           const box = inView(zoomed(r, z));
           if (box) boxes.push(Object.assign({ id: idOf(el), closed: true }, box));
         }
@@ -280,7 +285,7 @@
         const el = frameElements.find((f) => { try { return f.contentWindow === win; } catch (e) { return false; } });
         if (!el) { frames.push({ index: i }); continue; }
         const z = zoomOf(el);
-        const r = el.getBoundingClientRect();
+        const r = boxOf(el);
         const entry = { index: i, x: zoomedX(r.left, z), y: zoomedY(r.top, z), w: r.width * z, h: r.height * z };
         const view = frameView(el, r, z);
         if (view === false) { frames.push({ index: i }); continue; }
@@ -294,7 +299,7 @@
         let listed = false;
         try { for (let i = 0; i < window.frames.length && !listed; i++) listed = el.contentWindow === window.frames[i]; } catch (e) { listed = false; }
         if (listed || !el.contentWindow) continue;
-        const r = zoomed(el.getBoundingClientRect(), zoomOf(el));
+        const r = zoomed(boxOf(el), zoomOf(el));
         unlisted.push({ x: r.left, y: r.top, w: r.width, h: r.height });
       }
       clearCaches();

@@ -684,7 +684,9 @@ TEST(PageAgentPaintCheck, WrappedLinksAndAGreyOutlineButtonAreActedOnAndTheCover
 
 // A page and boxes in it scaled by CSS zoom are aimed at and pictured where the engine draws them.
 TEST(PageAgentPaintCheck, EveryControlOfAZoomedPageIsActedOn) {
-    expectEveryControlActedOn("/ordinary-zoom.html", {
+    // At its top, and scrolled to each control below a long lead.
+    for (const char* path : {"/ordinary-zoom.html", "/ordinary-zoom.html?scrolled"})
+    expectEveryControlActedOn(path, {
              {"- link \"News\"", 0, stepOf("click"), "", "news"},
              {"- link \"Weather\"", 0, stepOf("hover"), "", ""},
              {"- link \"Weather\"", 0, stepOf("click"), "", "weather"},

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "MorvaneCore/Foundation/CardNumberRule.h"
+#include "MorvaneCore/CardNumbers/CardNumberRule.h"
 #include "MorvaneCore/Page/PageSendRule.h"
 #include "MorvaneScriptGuard.h"
 

@@ -1,6 +1,6 @@
 #include "MorvaneCore/Chats/MacChatTitle.h"
 
-#include "MorvaneCore/Foundation/CardNumbers.h"
+#include "MorvaneCore/CardNumbers/CardNumbers.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "MorvaneCore/Foundation/CardNumbers.h"
+#include "MorvaneCore/CardNumbers/CardNumbers.h"
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Tabs/SettingsPageAddress.h"

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "MorvaneCore/Foundation/CardNumbers.h"
+#include "MorvaneCore/CardNumbers/CardNumbers.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Platform/Deadline.h"

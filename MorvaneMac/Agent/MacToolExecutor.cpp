@@ -7,7 +7,7 @@
 
 #include "MorvaneCore/Downloads/AutomaticDownloads.h"
 #include "MorvaneCore/Agent/MacAgentRuns.h"
-#include "MorvaneCore/Foundation/CardNumbers.h"
+#include "MorvaneCore/CardNumbers/CardNumbers.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Page/PageSendShape.h"

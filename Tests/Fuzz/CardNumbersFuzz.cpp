@@ -1,7 +1,7 @@
 // Card numbers masked in words a page wrote: masking twice changes nothing more (no card number is
 // left), the words stay within twice their size, and a field's value is read to its end.
-#include "MorvaneCore/Foundation/CardNumberRule.h"
-#include "MorvaneCore/Foundation/CardNumbers.h"
+#include "MorvaneCore/CardNumbers/CardNumberRule.h"
+#include "MorvaneCore/CardNumbers/CardNumbers.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

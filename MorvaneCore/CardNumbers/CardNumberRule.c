@@ -1,4 +1,4 @@
-#include "MorvaneCore/Foundation/CardNumberRule.h"
+#include "MorvaneCore/CardNumbers/CardNumberRule.h"
 
 #include <string.h>
 

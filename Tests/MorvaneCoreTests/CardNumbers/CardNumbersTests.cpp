@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "MorvaneCore/Foundation/CardNumberRule.h"
-#include "MorvaneCore/Foundation/CardNumbers.h"
+#include "MorvaneCore/CardNumbers/CardNumberRule.h"
+#include "MorvaneCore/CardNumbers/CardNumbers.h"
 
 namespace morvane {
 namespace {

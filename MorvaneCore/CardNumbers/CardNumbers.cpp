@@ -1,6 +1,6 @@
-#include "MorvaneCore/Foundation/CardNumbers.h"
+#include "MorvaneCore/CardNumbers/CardNumbers.h"
 
-#include "MorvaneCore/Foundation/CardNumberRule.h"
+#include "MorvaneCore/CardNumbers/CardNumberRule.h"
 
 namespace morvane {
 

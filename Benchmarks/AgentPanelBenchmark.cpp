@@ -17,6 +17,7 @@
 #include "MorvaneKit/Agent/AgentEvent.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
+#include "Benchmarks/WaitingModel.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
@@ -27,15 +28,6 @@
 using namespace morvane;
 
 namespace {
-
-// A model that never answers, so the run stays live while the benchmark feeds it deltas.
-struct Waiting : ModelBackend {
-    bool supportsVision(std::string_view) const override { return true; }
-    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest, StreamDeltaHandler) override {
-        auto slept = co_await sleepFor(std::chrono::hours(1));
-        co_return std::unexpected(ClaudeError::cancelled());
-    }
-};
 
 struct OpenPanel {
     std::filesystem::path folder;
@@ -53,7 +45,7 @@ struct OpenPanel {
         settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
         browser = MacBrowser::create(folder / "data");
         MacAgent::Options options;
-        options.backendOverride = [] { return std::make_shared<Waiting>(); };
+        options.backendOverride = [] { return std::make_shared<bench::WaitingModel>(); };
         agent = MacAgent::create(browser, *settings, options);
         window = new Gtk::Window();
         window->set_default_size(420, 800);

@@ -16,6 +16,7 @@
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
+#include "Benchmarks/WaitingModel.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
@@ -26,15 +27,6 @@
 using namespace morvane;
 
 namespace {
-
-// A model that never answers, so the run stays live while the card waits.
-struct Waiting : ModelBackend {
-    bool supportsVision(std::string_view) const override { return true; }
-    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest, StreamDeltaHandler) override {
-        auto slept = co_await sleepFor(std::chrono::hours(1));
-        co_return std::unexpected(ClaudeError::cancelled());
-    }
-};
 
 Gtk::Widget* named(Gtk::Widget& root, const std::string& name) {
     if (std::string(root.get_name()) == name) return &root;
@@ -68,7 +60,7 @@ void BM_ConfirmationCardWithManyForms(benchmark::State& state) {
         MacAgentSettings settings(defaults, true, MacAgentSettings::Installed{});
         auto browser = MacBrowser::create(folder / "data");
         MacAgent::Options options;
-        options.backendOverride = [] { return std::make_shared<Waiting>(); };
+        options.backendOverride = [] { return std::make_shared<bench::WaitingModel>(); };
         auto agent = MacAgent::create(browser, settings, options);
         auto* window = new Gtk::Window();
         window->set_default_size(400, 820);

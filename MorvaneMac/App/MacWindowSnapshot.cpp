@@ -27,23 +27,48 @@ void drawPopovers(Gtk::Widget& root, GtkWidget* widget, GtkSnapshot* snapshot) {
 }
 }  // namespace
 
+GskRenderNode* widgetRenderNode(Gtk::Widget& widget, bool withPopovers) {
+    GtkWidget* w = widget.gobj();
+    const int width = gtk_widget_get_width(w), height = gtk_widget_get_height(w);
+    if (width <= 0 || height <= 0 || !gtk_widget_get_mapped(w)) return nullptr;
+    // The paintable hands back what the widget kept of its last frame, and a widget with a redraw
+    // queued (a caret's blink, a change just made) keeps nothing until its next frame is painted.
+    for (int tries = 0; tries < 3; ++tries) {
+        GdkPaintable* paintable = gtk_widget_paintable_new(w);
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        gdk_paintable_snapshot(paintable, snapshot, width, height);
+        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+        g_object_unref(paintable);
+        if (node) {
+            if (!withPopovers) return node;
+            GtkSnapshot* whole = gtk_snapshot_new();
+            gtk_snapshot_append_node(whole, node);
+            gsk_render_node_unref(node);
+            drawPopovers(widget, w, whole);
+            return gtk_snapshot_free_to_node(whole);
+        }
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(w);
+        if (!clock) return nullptr;
+        bool painted = false, late = false;
+        const gulong id = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+        const guint timer = g_timeout_add_seconds(5, +[](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &late);
+        gtk_widget_queue_draw(w);
+        while (!painted && !late) g_main_context_iteration(nullptr, TRUE);
+        if (!late) g_source_remove(timer);
+        g_signal_handler_disconnect(clock, id);
+    }
+    return nullptr;
+}
+
 bool writeWidgetSnapshot(Gtk::Widget& widget, const std::filesystem::path& file) {
     GtkWidget* w = widget.gobj();
-    int width = gtk_widget_get_width(w), height = gtk_widget_get_height(w);
     GtkNative* native = gtk_widget_get_native(w);
-    if (width <= 0 || height <= 0 || !native) return false;
-    GskRenderer* renderer = gtk_native_get_renderer(native);
+    GskRenderer* renderer = native ? gtk_native_get_renderer(native) : nullptr;
     if (!renderer) return false;
-
-    GdkPaintable* paintable = gtk_widget_paintable_new(w);
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(paintable, snapshot, width, height);
-    drawPopovers(widget, w, snapshot);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    g_object_unref(paintable);
+    GskRenderNode* node = widgetRenderNode(widget, true);
     if (!node) return false;
 
-    graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(gtk_widget_get_width(w)), static_cast<float>(gtk_widget_get_height(w)));
     GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
     gsk_render_node_unref(node);
     if (!texture) return false;

@@ -1,9 +1,14 @@
 #pragma once
 #include <filesystem>
 
+#include <gsk/gsk.h>
 #include <gtkmm/widget.h>
 
 namespace morvane {
+
+// What a mapped widget draws, as a node to render (with the popovers shown over it when asked);
+// null when it draws nothing.
+GskRenderNode* widgetRenderNode(Gtk::Widget& widget, bool withPopovers);
 
 // Renders a widget as it is on screen into a PNG file; false when nothing could be rendered.
 bool writeWidgetSnapshot(Gtk::Widget& widget, const std::filesystem::path& file);

@@ -11,6 +11,7 @@
 #include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "Tests/MorvaneMacTests/CommandBarTestHost.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/WidgetPictures.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -40,7 +41,7 @@ struct Page {
         window.set_child(*page);
         window.present();
         test::runUntil([&] { return page->get_width() > 0; });
-        test::runUntil([] { return false; }, 50ms);
+        test::settle(window);
     }
     ~Page() { window.destroy(); }
     bool fieldFocused() {
@@ -150,7 +151,7 @@ TEST(CommandBarModelChip, TitleDotAndMenu) {
 TEST(CommandBarNewTabPage, LooksRight) {
     Page p;
     p.type("plan my weekend in lisbon");
-    test::runUntil([] { return false; }, 100ms);
+    test::settle(p.window);
     std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
     EXPECT_TRUE(writeWidgetSnapshot(p.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "new-tab-page.png"));
 }

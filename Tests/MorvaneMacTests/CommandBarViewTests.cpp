@@ -68,7 +68,7 @@ TEST(CommandBarView, TypingShowsTheRowsInOrder) {
     EXPECT_TRUE(test::runUntil([&] { return bar.overlay->panel().rowWidgets().size() == 1u; }));
     bar.overlay->panel().field().set_text("weather");
     ASSERT_TRUE(test::runUntil([&] { return bar.overlay->model().completions().size() == 9; }));
-    test::runUntil([] { return false; }, 100ms);
+    ASSERT_TRUE(test::runUntil([&] { return bar.overlay->panel().rowWidgets().size() == 9u; }));
     EXPECT_EQ(bar.rowNames(), (std::vector<std::string>{"mac-command-top", "mac-command-ask", "mac-command-row", "mac-command-row",
                                                         "mac-command-row", "mac-command-row", "mac-command-row", "mac-command-row",
                                                         "mac-command-row"}));
@@ -79,8 +79,7 @@ TEST(CommandBarView, TypingShowsTheRowsInOrder) {
     // Moving down to the last row and past it.
     for (int i = 0; i < 12; ++i) bar.overlay->model().move(1);
     EXPECT_EQ(bar.overlay->model().selection(), 8);
-    test::runUntil([] { return false; }, 100ms);
-    EXPECT_TRUE(bar.overlay->panel().rowWidgets()[8]->has_css_class("selected"));
+    EXPECT_TRUE(test::runUntil([&] { return bar.overlay->panel().rowWidgets()[8]->has_css_class("selected"); }));
     savePicture(bar.window, "command-bar-last-row");
 }
 

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
+#include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "Tests/Support/MainLoopWait.h"
 
 namespace morvane::test {
@@ -46,13 +47,13 @@ inline Picture render(Gtk::Widget& widget) {
     GtkWidget* w = widget.gobj();
     picture.width = gtk_widget_get_width(w);
     picture.height = gtk_widget_get_height(w);
-    GskRenderer* renderer = gtk_native_get_renderer(gtk_widget_get_native(w));
-    if (!renderer || picture.width <= 0) return picture;
-    GdkPaintable* paintable = gtk_widget_paintable_new(w);
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(paintable, snapshot, picture.width, picture.height);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    g_object_unref(paintable);
+    GtkNative* native = gtk_widget_get_native(w);
+    GskRenderer* renderer = native ? gtk_native_get_renderer(native) : nullptr;
+    GskRenderNode* node = renderer ? widgetRenderNode(widget, false) : nullptr;
+    if (!node) {
+        picture.width = picture.height = 0;
+        return picture;
+    }
     graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, float(picture.width), float(picture.height));
     GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
     gsk_render_node_unref(node);

@@ -9,6 +9,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 #include "MorvaneMac/UI/PadLook/PadAgentComet.h"
 #include "MorvaneKit/Agent/MorvaneCursorModel.h"
@@ -195,16 +196,12 @@ TEST(PresenceFrame, ASteadyFrameOfCursorRingsAndCometDrawsNothingOffscreen) {
     // Once the fade-in is over, a frame of everything at once.
     ASSERT_TRUE(test::runUntil([&] { return overlay->frames() > 30; }));
     for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{overlay, comet, glow, rim}) {
-        GdkPaintable* paintable = gtk_widget_paintable_new(w->gobj());
-        GtkSnapshot* snapshot = gtk_snapshot_new();
-        gdk_paintable_snapshot(paintable, snapshot, w->get_width(), w->get_height());
-        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+        GskRenderNode* node = widgetRenderNode(*w, false);
         ASSERT_NE(node, nullptr) << gtk_widget_get_name(w->gobj());
         std::vector<std::string> found;
         offscreens(node, found);
         EXPECT_TRUE(found.empty()) << gtk_widget_get_name(w->gobj()) << ": " << (found.empty() ? "" : found.front());
         gsk_render_node_unref(node);
-        g_object_unref(paintable);
     }
 }
 

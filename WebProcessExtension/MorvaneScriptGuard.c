@@ -40,8 +40,8 @@ typedef struct {
     GPtrArray* held;
     GPtrArray* stopped;
     // The approvals drawn for the act, each with the sends its card showed (lines as
-    // MorvaneSendReading.h writes them; none: any send) and the sends it has left: with any, a
-    // send goes only on one whose card showed it. What the hold cancelled, what it refused as not
+    // MorvaneCore/Page/PageSendRule.h writes them; none: any send) and the sends it has left: with
+    // any, a send goes only on one whose card showed it. What the hold cancelled, what it refused as not
     // what a card showed, and what went on an approval, in the same lines.
     GPtrArray* grant;
     // What the agent itself typed into a form a card showed, since the card: pairs of the card's
@@ -110,6 +110,20 @@ static GHashTable* groups;  // guint64* page id -> guint64* first page of its gr
 // Pages the UI process held when it started this process (a held tab's next document may load
 // in a new process): each is held from its first request. guint64* page id -> char** sites
 static GHashTable* heldAtStart;
+
+static MorvaneGuardReader reader;
+
+void morvaneGuardReadWith(const MorvaneGuardReader* with) { reader = *with; }
+
+// Before a reader is given, a request reads as a script's send.
+static char* requestLine(WebKitURIRequest* request) {
+    if (reader.requestLine) return reader.requestLine(request);
+    return morvaneSendScriptLine(webkit_uri_request_get_http_method(request), webkit_uri_request_get_uri(request));
+}
+
+static void readingHeld(guint64 pageId) {
+    if (reader.held) reader.held(pageId);
+}
 
 static void freeGate(gpointer data) {
     Gate* gate = data;
@@ -250,7 +264,7 @@ static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
         gate->takenAhead--;
         return FALSE;
     }
-    char* line = morvaneSendRequestLine(request);
+    char* line = requestLine(request);
     gboolean again = FALSE;
     const gboolean goes = granted(gate, line, &again);
     g_free(line);
@@ -556,7 +570,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
             // The windows it opens count in the acting page's group, as the engine's own do.
             joinGroup(webkit_web_page_get_id(page), acting);
             joined = acting != webkit_web_page_get_id(page) && holdIsOn(gateOf(acting, FALSE));
-            morvaneSendReadingHeld(webkit_web_page_get_id(page));
+            readingHeld(webkit_web_page_get_id(page));
         }
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.holdOpened", g_variant_new("(b)", joined)));
         return TRUE;
@@ -664,7 +678,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
     if (on) {
         holdOn(gate, sites, leaving);
         sites = NULL;
-        morvaneSendReadingHeld(webkit_web_page_get_id(page));
+        readingHeld(webkit_web_page_get_id(page));
         // A hold that stayed on after an act is taken over without a moment off: what it let go
         // since it was last asked came out of the same approvals, and its part goes back in the
         // reply.
@@ -755,7 +769,7 @@ void morvaneGuardHeldFromStart(guint64 pageId, char** sites) {
     }
     holdOn(gate, sites, FALSE);
     gate->approvals = 0;
-    morvaneSendReadingHeld(pageId);
+    readingHeld(pageId);
 }
 
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name) {
@@ -766,7 +780,7 @@ gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address) {
     Gate* hold = holdOver(pageId);
     if (!hold) return FALSE;
     // A message goes on the act's approvals as a changing request does.
-    char* line = morvaneSendLine(MORVANE_SOCKET_WRITE, address);
+    char* line = morvaneSendScriptLine(MORVANE_SOCKET_WRITE, address);
     gboolean again = FALSE;
     const gboolean goes = granted(hold, line, &again);
     g_free(line);

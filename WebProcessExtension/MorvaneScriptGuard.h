@@ -37,7 +37,14 @@
 #pragma once
 #include <webkit/webkit-web-process-extension.h>
 
-#include "MorvaneSendReading.h"
+// What the gate needs of the reading of sends (MorvaneSendReading.c), given once at start so that
+// the reading may call the gate and not the other way round: the line of a request leaving the
+// page, and word that a hold went on over a page (its frames get the reading world now).
+typedef struct {
+    char* (*requestLine)(WebKitURIRequest* request);
+    void (*held)(guint64 pageId);
+} MorvaneGuardReader;
+void morvaneGuardReadWith(const MorvaneGuardReader* reader);
 
 void morvaneGuardInitialize(GVariant* userData);
 void morvaneGuardPageCreated(WebKitWebPage* page);
@@ -49,8 +56,9 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
 #define MORVANE_SOCKET_WRITE "SOCKET"
 gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address);
 // The approvals drawn for the page's next act or script (a(xas): the sends each lets go, and the
-// sends its card showed as lines MorvaneSendReading.h writes, none for any send): a send goes on
-// one whose card showed it; no approvals named let any go, as many as the hold's approvals number.
+// sends its card showed as lines MorvaneCore/Page/PageSendRule.h writes, none for any send): a
+// send goes on one whose card showed it; no approvals named let any go, as many as the hold's
+// approvals number.
 void morvaneGuardGrant(guint64 pageId, GVariant* grants);
 // What the agent typed into the forms the page's last card showed (pairs: a card's line, then that
 // form's line with the agent's values, NULL-ended; NULL for none): a grant of a card's line lets

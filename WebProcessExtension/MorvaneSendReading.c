@@ -348,9 +348,9 @@ static char* withoutFragment(const char* address) {
     return hash ? g_strndup(address, (gsize)(hash - address)) : g_strdup(address ? address : "");
 }
 
-char* morvaneSendLine(const char* method, const char* address) { return morvaneSendScriptLine(method, address); }
-
-char* morvaneSendRequestLine(WebKitURIRequest* request) {
+// The line of a request: with the entries of the form being submitted there, encoded as the
+// request says, else as a script's. Freed with g_free.
+static char* requestLine(WebKitURIRequest* request) {
     const char* method = webkit_uri_request_get_http_method(request);
     char* bare = withoutFragment(webkit_uri_request_get_uri(request));
     const gboolean form = pendingAddress && strcmp(pendingAddress, bare) == 0 && pendingMethod &&
@@ -512,7 +512,8 @@ static void remember(guint64 pageId, WebKitFrame* frame) {
     g_ptr_array_add(frames, ref);
 }
 
-void morvaneSendReadingHeld(guint64 pageId) {
+// A hold went on over the page: its frames get the reading world now.
+static void holdWentOn(guint64 pageId) {
     // A new step: the card of the last one has been shown.
     g_hash_table_remove(refusedForms, &pageId);
     GPtrArray* frames = framesOfPages ? g_hash_table_lookup(framesOfPages, &pageId) : NULL;
@@ -804,4 +805,6 @@ void morvaneSendReadingInitialize(void) {
     framesOfPages = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_ptr_array_unref);
     readingWorld = webkit_script_world_new_with_name(READING_WORLD);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);
+    const MorvaneGuardReader reader = {requestLine, holdWentOn};
+    morvaneGuardReadWith(&reader);
 }

@@ -19,10 +19,9 @@
 #pragma once
 #include <webkit/webkit-web-process-extension.h>
 
+// Gives the page-script guard its reader (MorvaneScriptGuard.h), so call it after the guard's.
 void morvaneSendReadingInitialize(void);
 void morvaneSendReadingPageCreated(WebKitWebPage* page);
-// A hold went on over the page: its frames get the reading world now.
-void morvaneSendReadingHeld(guint64 pageId);
 // What a frame's agent world may tell of the agent's own doings in Ask first mode: its setting
 // of a field ("__morvaneAgentSets(true)" before it, false after), which may go with a form a card
 // showed; and, in the main frame, the form a step was refused for ("__morvaneAgentRefused(form,
@@ -30,9 +29,3 @@ void morvaneSendReadingHeld(guint64 pageId);
 void morvaneSendReadingAgentWorld(WebKitWebPage* page, WebKitFrame* frame, JSCContext* context);
 // TRUE when the message was one of these, which it answers.
 gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* message);
-// The line of a send of `method` to `address` whose fields are not read (a socket's message).
-// Freed with g_free.
-char* morvaneSendLine(const char* method, const char* address);
-// The line of a request: with the entries of the form being submitted there, encoded as the
-// request says, else as a script's. Freed with g_free.
-char* morvaneSendRequestLine(WebKitURIRequest* request);

@@ -1,5 +1,6 @@
 #include "MorvaneScriptGuard.h"
 
+#include "MorvaneCore/Page/PageSendMessages.h"
 #include "MorvaneCore/Page/PageSendRule.h"
 
 #include <string.h>
@@ -438,16 +439,13 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
 }
 
 static GVariant* joined(GPtrArray* list) {
-    GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
-    for (guint i = 0; list && i < list->len; i++) g_variant_builder_add(&builder, "s", g_ptr_array_index(list, i));
-    return g_variant_builder_end(&builder);
+    return list ? morvaneHoldList((const char* const*)list->pdata, list->len) : morvaneHoldList(NULL, 0);
 }
 
 // What the hold counted since it was last asked, as the reply gives it; the counts start again.
 static GVariant* reported(Gate* gate) {
-    GVariant* reply = g_variant_new("(xx@as@as@as@as)", gate->holdSent, gate->holdHeld, joined(gate->held),
-                                    joined(gate->stopped), joined(gate->spent), joined(gate->retried));
+    GVariant* reply = morvaneHoldReportNew(gate->holdSent, gate->holdHeld, joined(gate->held), joined(gate->stopped),
+                                           joined(gate->spent), joined(gate->retried));
     gate->holdSent = 0;
     gate->holdHeld = 0;
     GPtrArray* lists[] = {gate->held, gate->stopped, gate->spent, gate->retried};
@@ -458,8 +456,7 @@ static GVariant* reported(Gate* gate) {
 
 // A report of nothing, for a reply that tells no counts.
 static GVariant* nothingReported(void) {
-    return g_variant_new("(xx@as@as@as@as)", (gint64)0, (gint64)0, joined(NULL), joined(NULL), joined(NULL),
-                         joined(NULL));
+    return morvaneHoldReportNew(0, 0, NULL, NULL, NULL, NULL);
 }
 
 static Stop* stopOf(Gate* gate, const char* line) {
@@ -544,134 +541,119 @@ static void holdOn(Gate* gate, char** sites, gboolean leaving) {
     gate->on = TRUE;
 }
 
-gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.opened") == 0) {
-        GVariant* params = webkit_user_message_get_parameters(message);
-        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(t)"))) {
-            guint64 opener = 0;
-            g_variant_get(params, "(t)", &opener);
-            joinGroup(webkit_web_page_get_id(page), opener);
-        }
-        return TRUE;
-    }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.holdOpened") == 0) {
-        // (t acting page, as sites): the tab an act opened is held from its first request, on the
-        // acting page's hold when that is here; the reply says whether it is.
-        GVariant* params = webkit_user_message_get_parameters(message);
-        gboolean joined = FALSE;
-        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tas)"))) {
-            guint64 acting = 0;
-            char** sites = NULL;
-            g_variant_get(params, "(t^as)", &acting, &sites);
-            Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
-            holdOn(gate, sites, FALSE);
-            gate->approvals = 0;
-            gate->actingPage = acting;
-            // The windows it opens count in the acting page's group, as the engine's own do.
-            joinGroup(webkit_web_page_get_id(page), acting);
-            joined = acting != webkit_web_page_get_id(page) && holdIsOn(gateOf(acting, FALSE));
-            readingHeld(webkit_web_page_get_id(page));
-        }
-        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.holdOpened", g_variant_new("(b)", joined)));
-        return TRUE;
-    }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldReport") == 0) {
-        // The act has answered: what it set off so far goes back, and the hold stays on, on what
-        // approvals are left (or on the number given).
-        GVariant* params = webkit_user_message_get_parameters(message);
-        Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-        GVariant* reply = NULL;
-        if (holdIsOn(gate) && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(x)"))) {
-            gint64 approvals = 0;
-            g_variant_get(params, "(x)", &approvals);
-            reply = reported(gate);
-            if (approvals >= 0) gate->approvals = approvals;
-            // The act has answered: what the page stops from now on is no longer the act's own.
-            gate->acting = FALSE;
-        }
-        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));
-        return TRUE;
-    }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldKeeping") == 0) {
-        // The page the user took back loaded a document of its own here (a move to another
-        // site's process): the hold there keeps as it did, letting the user's own sends go.
-        Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-        if (holdIsOn(gate) && !gate->keeping && !gate->leaving) {
-            gate->keeping = TRUE;
-            gate->takenBack = TRUE;
-            gate->acting = FALSE;
-            gate->approvals = 0;
-            gate->takenAhead = 0;
-            if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
-        }
-        return TRUE;
-    }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldUserGoes") == 0) {
-        // (s address): the user's own navigation from the page they took back. What the page
-        // sends until the next document is still held; that document is not.
-        GVariant* params = webkit_user_message_get_parameters(message);
-        Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-        if (holdIsOn(gate) && gate->keeping && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) {
-            gate->leaving = TRUE;
-            g_free(gate->userGoes);
-            g_variant_get(params, "(s)", &gate->userGoes);
-        }
-        return TRUE;
-    }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldTakeBack") == 0) {
-        // (b scrolled, b grouped): the user's own input in the page. A hold that stopped nothing
-        // ends; one that stopped something keeps holding what the page sends on its own, and lets
-        // what the user's input sets off go, unless the input was a scroll, which changes nothing
-        // then. A page held only through its group is the user's from now on, as any other. The
-        // reply: (b ended, b keeping, as what it stopped, the report).
-        GVariant* params = webkit_user_message_get_parameters(message);
-        gboolean scrolled = FALSE;
-        gboolean grouped = FALSE;
-        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bb)")))
-            g_variant_get(params, "(bb)", &scrolled, &grouped);
+// A window the page opened joins its opener's group.
+static void joinOpener(WebKitWebPage* page, WebKitUserMessage* message) {
+    guint64 opener = 0;
+    if (morvaneHoldPageRead(webkit_user_message_get_parameters(message), &opener))
+        joinGroup(webkit_web_page_get_id(page), opener);
+}
+
+// The tab an act opened is held from its first request, on the acting page's hold when that is
+// here; the reply says whether it is.
+static void holdOpened(WebKitWebPage* page, WebKitUserMessage* message) {
+    gboolean joined = FALSE;
+    guint64 acting = 0;
+    char** sites = NULL;
+    if (morvaneHoldOpenedRead(webkit_user_message_get_parameters(message), &acting, &sites)) {
         Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
+        holdOn(gate, sites, FALSE);
+        gate->approvals = 0;
+        gate->actingPage = acting;
+        // The windows it opens count in the acting page's group, as the engine's own do.
+        joinGroup(webkit_web_page_get_id(page), acting);
+        joined = acting != webkit_web_page_get_id(page) && holdIsOn(gateOf(acting, FALSE));
+        readingHeld(webkit_web_page_get_id(page));
+    }
+    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_OPENED, morvaneHoldYesNew(joined)));
+}
+
+// The act has answered: what it set off so far goes back, and the hold stays on, on what
+// approvals are left (or on the number given).
+static void actAnswered(WebKitWebPage* page, WebKitUserMessage* message) {
+    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    GVariant* reply = NULL;
+    gint64 approvals = 0;
+    if (holdIsOn(gate) && morvaneHoldAnsweredRead(webkit_user_message_get_parameters(message), &approvals)) {
+        reply = reported(gate);
+        if (approvals >= 0) gate->approvals = approvals;
+        // The act has answered: what the page stops from now on is no longer the act's own.
+        gate->acting = FALSE;
+    }
+    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
+}
+
+// The page the user took back loaded a document of its own here (a move to another site's
+// process): the hold there keeps as it did, letting the user's own sends go.
+static void keepsNewDocument(WebKitWebPage* page, WebKitUserMessage* message) {
+    (void)message;
+    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    if (holdIsOn(gate) && !gate->keeping && !gate->leaving) {
+        gate->keeping = TRUE;
         gate->takenBack = TRUE;
-        const gboolean stopped = gate->stops && gate->stops->len > 0;
-        GVariant* report = NULL;
-        const gboolean own = holdIsOn(gate) && !gate->keeping;
-        if (own && !stopped) {
-            holdOff(gate);
-            report = reported(gate);
-            gate->takenAhead = 0;
-            gate->approvals = 0;
-        } else if (own && !scrolled) {
-            gate->keeping = TRUE;
-            gate->acting = FALSE;
-            gate->approvals = 0;
-            gate->takenAhead = 0;
-            if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
-            for (guint i = 0; i < gate->stops->len; i++) ((Stop*)g_ptr_array_index(gate->stops, i))->barred = TRUE;
-            if (gate->heldLines) g_ptr_array_set_size(gate->heldLines, 0);
-            if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
-            report = reported(gate);
-        }
-        if (!report) report = nothingReported();
-        webkit_user_message_send_reply(
-            message, webkit_user_message_new("morvane.sendHoldTakeBack",
-                                             g_variant_new("(bb@as@(xxasasasas))", !holdIsOn(gate), gate->keeping,
-                                                           stopLines(gate), report)));
-        return TRUE;
+        gate->acting = FALSE;
+        gate->approvals = 0;
+        gate->takenAhead = 0;
+        if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
     }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHold") != 0) return FALSE;
-    GVariant* params = webkit_user_message_get_parameters(message);
-    const gboolean flagged = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bxasb)"));
-    if (!params || (!flagged && !g_variant_is_of_type(params, G_VARIANT_TYPE("(bxas)")))) {
-        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", NULL));
-        return TRUE;
+}
+
+// The user's own navigation from the page they took back. What the page sends until the next
+// document is still held; that document is not.
+static void userGoes(WebKitWebPage* page, WebKitUserMessage* message) {
+    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    const char* address = NULL;
+    if (holdIsOn(gate) && gate->keeping && morvaneHoldTextRead(webkit_user_message_get_parameters(message), G_MAXSIZE, &address)) {
+        gate->leaving = TRUE;
+        g_free(gate->userGoes);
+        gate->userGoes = g_strdup(address);
     }
+}
+
+// The user's own input in the page. A hold that stopped nothing ends; one that stopped something
+// keeps holding what the page sends on its own, and lets what the user's input sets off go, unless
+// the input was a scroll, which changes nothing then. A page held only through its group is the
+// user's from now on, as any other.
+static void takenBack(WebKitWebPage* page, WebKitUserMessage* message) {
+    gboolean scrolled = FALSE;
+    gboolean grouped = FALSE;
+    morvaneHoldTakeBackRead(webkit_user_message_get_parameters(message), &scrolled, &grouped);
+    Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
+    gate->takenBack = TRUE;
+    const gboolean stopped = gate->stops && gate->stops->len > 0;
+    GVariant* report = NULL;
+    const gboolean own = holdIsOn(gate) && !gate->keeping;
+    if (own && !stopped) {
+        holdOff(gate);
+        report = reported(gate);
+        gate->takenAhead = 0;
+        gate->approvals = 0;
+    } else if (own && !scrolled) {
+        gate->keeping = TRUE;
+        gate->acting = FALSE;
+        gate->approvals = 0;
+        gate->takenAhead = 0;
+        if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
+        for (guint i = 0; i < gate->stops->len; i++) ((Stop*)g_ptr_array_index(gate->stops, i))->barred = TRUE;
+        if (gate->heldLines) g_ptr_array_set_size(gate->heldLines, 0);
+        if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
+        report = reported(gate);
+    }
+    if (!report) report = nothingReported();
+    webkit_user_message_send_reply(
+        message, webkit_user_message_new(MORVANE_HOLD_TAKE_BACK, morvaneHoldTakenBackNew(!holdIsOn(gate), gate->keeping,
+                                                                                          stopLines(gate), report)));
+}
+
+// Puts the hold on, or ends it; the reply is the report.
+static void holdSet(WebKitWebPage* page, WebKitUserMessage* message) {
     gboolean on = FALSE;
     gboolean leaving = FALSE;
     gint64 approvals = 0;
     char** sites = NULL;
-    if (flagged)
-        g_variant_get(params, "(bx^asb)", &on, &approvals, &sites, &leaving);
-    else
-        g_variant_get(params, "(bx^as)", &on, &approvals, &sites);
+    if (!morvaneHoldSetRead(webkit_user_message_get_parameters(message), &on, &approvals, &sites, &leaving)) {
+        webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, NULL));
+        return;
+    }
     Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
     gate->page = page;
     GVariant* reply = NULL;
@@ -692,8 +674,28 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         gate->approvals = 0;
     }
     g_strfreev(sites);
-    webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));
-    return TRUE;
+    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
+}
+
+// The one receiver of each of the hold's messages the gate answers.
+static const struct {
+    const char* name;
+    void (*receive)(WebKitWebPage* page, WebKitUserMessage* message);
+} holdMessages[] = {
+    {MORVANE_HOLD_JOIN, joinOpener},         {MORVANE_HOLD_OPENED, holdOpened},
+    {MORVANE_HOLD_ANSWERED, actAnswered},    {MORVANE_HOLD_KEEPING, keepsNewDocument},
+    {MORVANE_HOLD_USER_GOES, userGoes},      {MORVANE_HOLD_TAKE_BACK, takenBack},
+    {MORVANE_HOLD_SET, holdSet},
+};
+
+gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
+    const char* name = webkit_user_message_get_name(message);
+    for (size_t i = 0; i < G_N_ELEMENTS(holdMessages); i++) {
+        if (g_strcmp0(name, holdMessages[i].name) != 0) continue;
+        holdMessages[i].receive(page, message);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void morvaneGuardInitialize(GVariant* userData) {
@@ -705,16 +707,18 @@ void morvaneGuardInitialize(GVariant* userData) {
                      NULL);
     if (!userData || !g_variant_is_of_type(userData, G_VARIANT_TYPE("a{sv}"))) return;
     g_variant_lookup(userData, "guardToken", "s", &guardToken);
-    GVariantIter* holds = NULL;
-    if (g_variant_lookup(userData, "sendHolds", "a(tas)", &holds)) {
+    GVariant* holds = morvaneHoldPagesRead(userData);
+    if (holds) {
+        GVariantIter iter;
+        g_variant_iter_init(&iter, holds);
         guint64 pageId = 0;
         char** sites = NULL;
-        while (g_variant_iter_next(holds, "(t^as)", &pageId, &sites)) {
+        while (morvaneHoldPagesNext(&iter, &pageId, &sites)) {
             guint64* key = g_new(guint64, 1);
             *key = pageId;
             g_hash_table_replace(heldAtStart, key, sites);
         }
-        g_variant_iter_free(holds);
+        g_variant_unref(holds);
     }
     GVariantIter* names = NULL;
     if (!g_variant_lookup(userData, "guardWorlds", "as", &names)) return;
@@ -859,7 +863,7 @@ static gboolean stopSend(Gate* gate, const char* line) {
         // The view shows what its hold stopped.
         if (gate->page)
             webkit_web_page_send_message_to_view(gate->page,
-                                                 webkit_user_message_new("morvane.sendStopped", g_variant_new("(s)", line)),
+                                                 webkit_user_message_new(MORVANE_HOLD_STOPPED, morvaneHoldTextNew(line)),
                                                  NULL, NULL, NULL);
     }
     if (gate->approvals > 0) keepLine(&gate->unapproved, line);
@@ -904,12 +908,12 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
 void morvaneGuardGrant(guint64 pageId, GVariant* grants) {
     Gate* gate = gateOf(pageId, TRUE);
     if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
-    if (!grants || !g_variant_is_of_type(grants, G_VARIANT_TYPE("a(xas)"))) return;
+    if (!grants) return;
     GVariantIter iter;
     g_variant_iter_init(&iter, grants);
     gint64 sends = 0;
     char** lines = NULL;
-    while (g_variant_iter_next(&iter, "(x^as)", &sends, &lines)) {
+    while (morvaneHoldGrantsNext(&iter, &sends, &lines)) {
         if (!gate->grant) gate->grant = g_ptr_array_new_with_free_func(freeGrant);
         Grant* grant = g_new0(Grant, 1);
         grant->sends = sends;

@@ -7,15 +7,8 @@
 // for the forms a card shows, its controls' values as they stand, once for each button that
 // sends the form.
 //
-// Messages from the UI process:
-//   "morvane.sendGrant" (as lines), no reply: what the approvals drawn for the page's next act or
-//       script may send; none lets any send but a socket's message go, as many as they number.
-//   "morvane.sendReading", reply (b held, as lines): what the page's holds cancelled since a card
-//       last showed it (held), or else the main frame's forms that post, as they stand.
-//   "morvane.sendUnapproved", reply (as lines): what was held because no approval's card showed it.
-//   "morvane.formRefused" (s method, s address), no reply: the view refused the post of the form
-//       whose entries were made last, for want of an approval, as the agent's step ran; the next
-//       card shows that form, not what else the page tried to send meanwhile.
+// It is the one receiver of MORVANE_HOLD_GRANT, _READING, _UNAPPROVED, _FORM_CHECK and
+// _FORM_REFUSED (MorvaneCore/Page/PageSendMessages.h says what each carries and does).
 #pragma once
 #include <webkit/webkit-web-process-extension.h>
 

@@ -117,8 +117,7 @@ Task<PageSendHold::Held> PageSendHold::report(std::int64_t approvals) {
     out.held = std::exchange(state->held, {});
     out.elsewhere = std::exchange(state->elsewhere, {});
     if (approvals >= 0) state->approvals = approvals;
-    WebKitUserMessage* message =
-        webkit_user_message_new("morvane.sendHoldReport", g_variant_new("(x)", static_cast<gint64>(approvals)));
+    WebKitUserMessage* message = webkit_user_message_new(MORVANE_HOLD_ANSWERED, morvaneHoldAnsweredNew(approvals));
     auto asking = askGate(state->alive(), message);
     GVariant* answer = co_await std::move(asking);
     takeAnswer(answer, out);

@@ -6,6 +6,7 @@
 
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Page/PageSendMessages.h"
 #include "MorvaneKit/Browser/ContentRuleStore.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Browser/PageSendReading.h"
@@ -72,7 +73,7 @@ std::optional<std::string> hostOf(const std::string& address);
 void add(std::vector<std::string>& list, std::string entry);
 
 // The gate (PageSendHoldGate.cpp).
-// The message "morvane.sendHold" to the page's request gate, (b on, x approvals, as sites, b leaving).
+// The message MORVANE_HOLD_SET to the page's request gate.
 WebKitUserMessage* holdMessage(bool on, std::int64_t approvals, const std::vector<std::string>& sites, bool leaving);
 // One message to the page's request gate; its reply's parameters, or nothing. It goes, and its
 // answer is waited for, whether or not the task is cancelled: the gate and the view stay in step.
@@ -93,7 +94,9 @@ void unregister(PageSendHold::State& state);
 void enregister(PageSendHold::State& state);
 // Whether a hold of an act or a script is on the view now.
 bool registeredOn(WebKitWebView* view);
-// The gate's answer, (x sent, x held, as held, as stopped, as spent, as retried), added to `out`.
+// The gate's report, added to `out`; takeAnswer reads it from the reply's parameters, which it
+// unrefs.
+void takeReport(const MorvaneHoldReport& report, PageSendHold::Held& out);
 void takeAnswer(GVariant* answer, PageSendHold::Held& out);
 void merge(PageSendHold::Held& into, const PageSendHold::Held& from);
 bool anything(const PageSendHold::Held& held);

@@ -18,14 +18,22 @@
 // (none of those goes). Once the user took the page back they only name what was stopped.
 #define STOPS_AT_MOST 64
 
+// Where the send hold stands (its states are written in MorvaneKit/Browser/PageSendHold.h):
+// off; acting, from its start to its first report, the act's answer; staying after it, on the
+// approvals left; keeping once the user took back a page it had stopped something on, where
+// nothing the page sends on its own goes and what the user's own input sets off does, over the
+// page's own next documents too. Whether it is a leaving one is apart: acting or keeping, it ends
+// with the document.
+typedef enum { HOLD_OFF, HOLD_ACTING, HOLD_STAYING, HOLD_KEEPING } HoldState;
+
 typedef struct {
     int blockRuns;
     int countRuns;
     char* site;
     gint64 armedAt;
-    // The send hold (its states are written in MorvaneKit/Browser/PageSendHold.h): what it
-    // cancels is noted apart by whether it went to one of the page's own sites.
-    gboolean on;
+    // The send hold: what it cancels is noted apart by whether it went to one of the page's own
+    // sites.
+    HoldState state;
     gboolean leaving;
     gint64 approvals;
     gint64 holdSent;
@@ -57,16 +65,11 @@ typedef struct {
     guint64 actingPage;
     // What the hold stopped on this document, each with the step that first stopped it: the
     // page's own tries again of one are told apart from a step's sends, and go on no approval
-    // unless the card of one drawn for the step showed it. Steps count the holds put on; `acting`
-    // runs from a hold's start to its first report, the act's answer. Emptied with the document,
-    // and when the hold ends.
+    // unless the card of one drawn for the step showed it. Steps count the holds put on. Emptied
+    // with the document, and when the hold ends.
     GPtrArray* stops;
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
     gint64 step;
-    gboolean acting;
-    // The keeping state: nothing the page sends on its own goes, what the user's own input sets off
-    // does; over the page's own next documents too.
-    gboolean keeping;
     // The user's own input is being handled in the page, or what it set off in the same turn of
     // the page's loop (its handlers, their promises): what starts now is the user's.
     gboolean userTurn;
@@ -209,7 +212,7 @@ static gboolean reads(const char* method) {
     return !method || !g_ascii_strcasecmp(method, "GET") || !g_ascii_strcasecmp(method, "HEAD");
 }
 
-static gboolean holdIsOn(Gate* gate) { return gate && gate->on; }
+static gboolean holdIsOn(Gate* gate) { return gate && gate->state != HOLD_OFF; }
 
 // A script's guard asks before it makes a changing request: 1 when it may go (it spends one
 // of the hold's sends now), 0 when it is held, -1 when no hold is on and the guard's own mode
@@ -359,7 +362,7 @@ static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebK
     // A redirect that keeps a changing method goes on with a send the hold already let go, at the
     // origin it went to; its body goes to no other. The user's own sends on a page they took back
     // go where their sites send them.
-    if (hold && !hold->keeping && redirected && !reads(webkit_uri_request_get_http_method(request)) &&
+    if (hold && hold->state != HOLD_KEEPING && redirected && !reads(webkit_uri_request_get_http_method(request)) &&
         !sameOrigin(webkit_uri_response_get_uri(redirected), webkit_uri_request_get_uri(request))) {
         redirectStopped(hold, request, redirected);
         return TRUE;
@@ -420,10 +423,7 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     // A hold put on as the agent left the page ends here, and what it noted stays; an act's hold
     // holds the new document from its first request.
     if (gate) {
-        if (gate->leaving) {
-            gate->on = FALSE;
-            gate->keeping = FALSE;
-        }
+        if (gate->leaving) gate->state = HOLD_OFF;
         g_clear_pointer(&gate->userGoes, g_free);
         gate->takesRefused = FALSE;
         gate->takenAhead = 0;
@@ -432,7 +432,7 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
         // user took back goes on holding what it sends on its own in the document it loads itself
         // (a reload that resumes a payment), with what it stopped still named; the user's own
         // navigation made it a leaving hold, which has ended above.
-        GPtrArray* lists[] = {gate->keeping ? NULL : gate->stops, gate->heldLines, gate->unapproved, gate->typed};
+        GPtrArray* lists[] = {gate->state == HOLD_KEEPING ? NULL : gate->stops, gate->heldLines, gate->unapproved, gate->typed};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
             if (lists[i]) g_ptr_array_set_size(lists[i], 0);
     }
@@ -491,12 +491,10 @@ static GVariant* stopLines(Gate* gate) {
 // The hold is off: what it stopped is no longer stopped.
 static void holdOff(Gate* gate) {
     // A script that outlived its run sends nothing more on this hold's approvals.
-    if (gate->on && gate->holdForScript) gate->takesRefused = TRUE;
+    if (holdIsOn(gate) && gate->holdForScript) gate->takesRefused = TRUE;
     gate->holdForScript = FALSE;
-    gate->on = FALSE;
+    gate->state = HOLD_OFF;
     gate->leaving = FALSE;
-    gate->keeping = FALSE;
-    gate->acting = FALSE;
     g_clear_pointer(&gate->userGoes, g_free);
     if (gate->stops) g_ptr_array_set_size(gate->stops, 0);
 }
@@ -527,8 +525,6 @@ static void holdOn(Gate* gate, char** sites, gboolean leaving) {
         if (!shownOnGrant(gate, stop->line)) stop->barred = TRUE;
     }
     gate->step++;
-    gate->acting = TRUE;
-    gate->keeping = FALSE;
     // Every page of the group is held by it again, the user's too.
     const guint64 group = groupOf(gate->page ? webkit_web_page_get_id(gate->page) : 0);
     GHashTableIter iter;
@@ -537,8 +533,8 @@ static void holdOn(Gate* gate, char** sites, gboolean leaving) {
     while (g_hash_table_iter_next(&iter, &key, &value))
         if (value == gate || (gate->page && groupOf(*(guint64*)key) == group)) ((Gate*)value)->takenBack = FALSE;
     // An act's hold that stays on keeps on over the next document, though a leaving one joins it.
-    gate->leaving = leaving && !(gate->on && !gate->leaving);
-    gate->on = TRUE;
+    gate->leaving = leaving && !(holdIsOn(gate) && !gate->leaving);
+    gate->state = HOLD_ACTING;
 }
 
 // A window the page opened joins its opener's group.
@@ -577,7 +573,7 @@ static void actAnswered(WebKitWebPage* page, WebKitUserMessage* message) {
         reply = reported(gate);
         if (approvals >= 0) gate->approvals = approvals;
         // The act has answered: what the page stops from now on is no longer the act's own.
-        gate->acting = FALSE;
+        if (gate->state == HOLD_ACTING) gate->state = HOLD_STAYING;
     }
     webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
 }
@@ -587,10 +583,9 @@ static void actAnswered(WebKitWebPage* page, WebKitUserMessage* message) {
 static void keepsNewDocument(WebKitWebPage* page, WebKitUserMessage* message) {
     (void)message;
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-    if (holdIsOn(gate) && !gate->keeping && !gate->leaving) {
-        gate->keeping = TRUE;
+    if (holdIsOn(gate) && gate->state != HOLD_KEEPING && !gate->leaving) {
+        gate->state = HOLD_KEEPING;
         gate->takenBack = TRUE;
-        gate->acting = FALSE;
         gate->approvals = 0;
         gate->takenAhead = 0;
         if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
@@ -602,7 +597,7 @@ static void keepsNewDocument(WebKitWebPage* page, WebKitUserMessage* message) {
 static void userGoes(WebKitWebPage* page, WebKitUserMessage* message) {
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
     const char* address = NULL;
-    if (holdIsOn(gate) && gate->keeping && morvaneHoldTextRead(webkit_user_message_get_parameters(message), G_MAXSIZE, &address)) {
+    if (gate && gate->state == HOLD_KEEPING && morvaneHoldTextRead(webkit_user_message_get_parameters(message), G_MAXSIZE, &address)) {
         gate->leaving = TRUE;
         g_free(gate->userGoes);
         gate->userGoes = g_strdup(address);
@@ -621,15 +616,14 @@ static void takenBack(WebKitWebPage* page, WebKitUserMessage* message) {
     gate->takenBack = TRUE;
     const gboolean stopped = gate->stops && gate->stops->len > 0;
     GVariant* report = NULL;
-    const gboolean own = holdIsOn(gate) && !gate->keeping;
+    const gboolean own = holdIsOn(gate) && gate->state != HOLD_KEEPING;
     if (own && !stopped) {
         holdOff(gate);
         report = reported(gate);
         gate->takenAhead = 0;
         gate->approvals = 0;
     } else if (own && !scrolled) {
-        gate->keeping = TRUE;
-        gate->acting = FALSE;
+        gate->state = HOLD_KEEPING;
         gate->approvals = 0;
         gate->takenAhead = 0;
         if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
@@ -640,7 +634,7 @@ static void takenBack(WebKitWebPage* page, WebKitUserMessage* message) {
     }
     if (!report) report = nothingReported();
     webkit_user_message_send_reply(
-        message, webkit_user_message_new(MORVANE_HOLD_TAKE_BACK, morvaneHoldTakenBackNew(!holdIsOn(gate), gate->keeping,
+        message, webkit_user_message_new(MORVANE_HOLD_TAKE_BACK, morvaneHoldTakenBackNew(!holdIsOn(gate), gate->state == HOLD_KEEPING,
                                                                                           stopLines(gate), report)));
 }
 
@@ -859,7 +853,7 @@ static gboolean stopSend(Gate* gate, const char* line) {
         stop->step = gate->step;
         if (!gate->stops) gate->stops = g_ptr_array_new_with_free_func(freeStop);
         g_ptr_array_add(gate->stops, stop);
-        if (gate->acting) keepLine(&gate->heldLines, line);
+        if (gate->state == HOLD_ACTING) keepLine(&gate->heldLines, line);
         // The view shows what its hold stopped.
         if (gate->page)
             webkit_web_page_send_message_to_view(gate->page,
@@ -875,7 +869,7 @@ static gboolean stopSend(Gate* gate, const char* line) {
 // is the page trying again what was stopped before.
 static gboolean granted(Gate* gate, const char* line, gboolean* again) {
     *again = FALSE;
-    if (gate->keeping) {
+    if (gate->state == HOLD_KEEPING) {
         if (gate->userTurn) return TRUE;
         *again = TRUE;
         return FALSE;
@@ -898,7 +892,7 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     Gate* hold = holdOver(pageId);
     // A send a script's guard took from the approvals before making it goes as its request will.
     if (!hold || hold->takenAhead > 0) return FALSE;
-    if (hold->keeping) return !hold->userTurn;
+    if (hold->state == HOLD_KEEPING) return !hold->userTurn;
     const Stop* stop = stopOf(hold, line);
     if (!(stop && stop->barred) && grantFor(hold, line)) return FALSE;
     stopSend(hold, line);
@@ -950,5 +944,5 @@ void morvaneGuardTyped(guint64 pageId, char** pairs) {
 
 gboolean morvaneGuardRefusesForms(guint64 pageId) {
     Gate* hold = holdOver(pageId);
-    return hold && hold->acting && !hold->keeping && hold->approvals <= 0 && hold->takenAhead <= 0;
+    return hold && hold->state == HOLD_ACTING && hold->approvals <= 0 && hold->takenAhead <= 0;
 }

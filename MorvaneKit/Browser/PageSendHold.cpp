@@ -12,7 +12,7 @@ PageSendHold::PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vec
     state_->pageId = view ? webkit_web_view_get_page_id(view) : 0;
     state_->approvals = std::max<std::int64_t>(0, approvals);
     state_->sites = std::move(sites);
-    state_->leaving = leaving;
+    if (leaving) state_->kind = State::Kind::leaving;
     // Staying the page's own handlers, which let form submissions through to here.
     if (view) state_->handler = g_signal_connect(view, "decide-policy", G_CALLBACK(&PageSendHold::decide), state_.get());
     state_->self = state_;
@@ -66,7 +66,7 @@ Task<void> PageSendHold::begin() {
     auto view = state->alive();
     if (!view || state->ended) co_return;
     enregister(*state);
-    if (!state->leaving) countActing(*state, true);
+    if (!state->leaving()) countActing(*state, true);
     // A hold still on after an act gives way only once this one is on at both places.
     std::unique_ptr<PageSendHold> earlier;
     if (Staying* staying = stayingOf(view.get(), true); staying && staying->hold) {
@@ -78,7 +78,7 @@ Task<void> PageSendHold::begin() {
         merge(staying->since, refused);
     }
     // The gate first: the message goes before anything sent to the page after this call.
-    auto telling = tellGate(view, true, state->approvals, state->sites, state->leaving);
+    auto telling = tellGate(view, true, state->approvals, state->sites, state->leaving());
     GVariant* answer = co_await std::move(telling);
     Held before;
     takeAnswer(answer, before);

@@ -93,7 +93,7 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
     if (state->keeping && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && action &&
         webkit_navigation_action_is_user_gesture(action)) {
         const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-        state->leaving = true;
+        state->kind = PageSendHold::State::Kind::leaving;
         unregister(*state);
         webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_USER_GOES, morvaneHoldTextNew(uri)),
                                              nullptr, nullptr, nullptr);
@@ -102,7 +102,7 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
     if (reads(method)) return FALSE;
     if (state->keeping) {
         // The user's own navigation under way, moved on by its site.
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || state->leaving) return FALSE;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || state->leaving()) return FALSE;
         const char* uri = webkit_uri_request_get_uri(request);
         add(state->held, named(method, uri ? uri : ""));
         webkit_policy_decision_ignore(decision);

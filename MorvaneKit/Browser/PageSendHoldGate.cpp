@@ -151,7 +151,7 @@ void unregister(PageSendHold::State& state) {
 }
 
 void enregister(PageSendHold::State& state) {
-    if (state.registered || !state.pageId || state.leaving) return;
+    if (state.registered || !state.pageId || state.leaving()) return;
     state.registered = true;
     heldRegistry().push_back(&state);
     markOn(state, state.alive().get());

@@ -22,10 +22,13 @@ struct PageSendHold::State {
     guint64 pageId = 0;
     std::int64_t approvals = 0;
     std::vector<std::string> sites;
-    bool leaving = false;
-    // The closing state; `dropped` once it ended before it stayed on the view.
-    bool closing = false;
-    bool dropped = false;
+    // Which of the hold's states it was put on for (PageSendHold.h): an act's (acting, staying,
+    // keeping), or the leaving or closing state's own. An act's hold the user took back turns
+    // leaving with their own navigation.
+    enum class Kind { act, leaving, closing };
+    Kind kind = Kind::act;
+    bool leaving() const { return kind == Kind::leaving; }
+    bool dropped = false;  // a closing hold that ended before it stayed on the view
     gulong handler = 0;
     std::vector<std::string> held, elsewhere;
     std::weak_ptr<State> self;  // for a decision answered later

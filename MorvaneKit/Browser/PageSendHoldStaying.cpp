@@ -213,7 +213,7 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
         changed();
     }
     // A leaving hold ends with the document it held; an act's goes on over the next one.
-    if (staying->hold && staying->hold->state_->leaving) {
+    if (staying->hold && staying->hold->state_->leaving()) {
         letGo(view);
         return;
     }

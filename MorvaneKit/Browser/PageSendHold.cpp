@@ -37,7 +37,7 @@ void letGoOfView(PageSendHold::State& state) {
         if (auto view = state.alive()) g_signal_handler_disconnect(view.get(), state.handler);
     state.handler = 0;
     state.ended = true;
-    socketsOff(state.sockets, state.socketRules);
+    socketsOff(state.sockets);
 }
 
 }  // namespace SendHold
@@ -87,12 +87,8 @@ Task<void> PageSendHold::begin() {
     if (earlier) earlier->handOver();
     earlier.reset();
     changed();
-    if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended) {
-        auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(view.get()));
-        if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
-        state->sockets = std::move(manager);
-        state->socketRules = rules;
-    }
+    if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended)
+        socketsOn(state->sockets, view.get(), rules);
 }
 
 Task<PageSendHold::Held> PageSendHold::end() {

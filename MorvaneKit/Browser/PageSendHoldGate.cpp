@@ -66,19 +66,28 @@ Task<WebKitUserContentFilter*> socketRules() {
     co_return compiled;
 }
 
+namespace {
 std::map<WebKitUserContentManager*, int>& socketHolds() {
     static std::map<WebKitUserContentManager*, int> holds;
     return holds;
 }
+}  // namespace
 
-void socketsOff(GObjectRef<WebKitUserContentManager>& manager, WebKitUserContentFilter* rules) {
-    if (!manager || !rules) return;
-    auto entry = socketHolds().find(manager.get());
+void socketsOn(Sockets& sockets, WebKitWebView* view, WebKitUserContentFilter* rules) {
+    auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(view));
+    if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
+    sockets.manager = std::move(manager);
+    sockets.rules = rules;
+}
+
+void socketsOff(Sockets& sockets) {
+    if (!sockets.manager || !sockets.rules) return;
+    auto entry = socketHolds().find(sockets.manager.get());
     if (entry != socketHolds().end() && --entry->second <= 0) {
         socketHolds().erase(entry);
-        webkit_user_content_manager_remove_filter(manager.get(), rules);
+        webkit_user_content_manager_remove_filter(sockets.manager.get(), sockets.rules);
     }
-    manager = {};
+    sockets.manager = {};
 }
 
 // The holds of acts and scripts that are on now: each view is held, whichever page (and id) it

@@ -54,12 +54,8 @@ Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKi
     auto state = hold->state_;
     stay(opened, std::move(hold));
     spawn([pin, state]() -> Task<void> {
-        if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended) {
-            auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(pin.get()));
-            if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
-            state->sockets = std::move(manager);
-            state->socketRules = rules;
-        }
+        if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended)
+            socketsOn(state->sockets, pin.get(), rules);
     });
     auto asking = askGate(pin, message);
     GVariant* answer = co_await std::move(asking);

@@ -14,6 +14,14 @@
 
 namespace morvane {
 
+namespace SendHold {
+// The socket rules a hold put on its view's content manager (PageSendHoldGate.cpp), while they are.
+struct Sockets {
+    GObjectRef<WebKitUserContentManager> manager;
+    WebKitUserContentFilter* rules = nullptr;
+};
+}  // namespace SendHold
+
 struct PageSendHold::State {
     // The view is not kept alive by a hold that stays on it: a closed tab's view goes, and its
     // page with it, which takes the gate's hold along.
@@ -32,8 +40,7 @@ struct PageSendHold::State {
     gulong handler = 0;
     std::vector<std::string> held, elsewhere;
     std::weak_ptr<State> self;  // for a decision answered later
-    GObjectRef<WebKitUserContentManager> sockets;  // while the socket rules are on it
-    WebKitUserContentFilter* socketRules = nullptr;
+    SendHold::Sockets sockets;
     bool ended = false;       // at the view
     bool gateTold = false;    // the gate heard it end, or another hold took it over there
     bool registered = false;  // counted in `heldPages`, and marked on the view's content manager
@@ -86,10 +93,11 @@ Task<GVariant*> tellGate(GObjectRef<WebKitWebView> view, bool on, std::int64_t a
 // The rules that keep sockets from opening while a hold is on, compiled once for the process;
 // nothing when the store could not compile them.
 Task<WebKitUserContentFilter*> socketRules();
-// Views may share one content manager (a window and the popups it opened): the rules stay on it
-// while any of their holds is on.
-std::map<WebKitUserContentManager*, int>& socketHolds();
-void socketsOff(GObjectRef<WebKitUserContentManager>& manager, WebKitUserContentFilter* rules);
+// Puts `rules` on the view's content manager for a hold, and takes them off. Views may share one
+// content manager (a window and the popups it opened): the rules stay on it while any of their
+// holds is on.
+void socketsOn(Sockets& sockets, WebKitWebView* view, WebKitUserContentFilter* rules);
+void socketsOff(Sockets& sockets);
 // Counting the hold in `heldPages` and marking its view's content manager, and undoing that.
 void unregister(PageSendHold::State& state);
 // A leaving hold is not counted: a process that starts for the next document holds nothing of

@@ -106,7 +106,7 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
     // At once, before the press reaches the page: a form the user sends is the gate's to decide.
     if (!scrolled) {
         state.keeping = true;
-        socketsOff(state.sockets, state.socketRules);
+        socketsOff(state.sockets);
     }
     staying->takingBack = true;
     auto pin = GObjectRef<WebKitWebView>::retain(view);
@@ -141,7 +141,7 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
             now->kept = false;
         } else {
             on.keeping = on.keeping || keeping;
-            if (on.keeping) socketsOff(on.sockets, on.socketRules);
+            if (on.keeping) socketsOff(on.sockets);
             now->stops = std::move(lines);
         }
         changed();

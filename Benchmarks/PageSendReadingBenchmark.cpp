@@ -11,6 +11,7 @@
 #include <webkit/webkit.h>
 
 #include "Benchmarks/WebViewPage.h"
+#include "MorvaneCore/Page/PageSendMessages.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
 #include "MorvaneKit/Browser/PageSendReading.h"
 
@@ -70,7 +71,7 @@ void FormCheck(benchmark::State& state) {
         } asked{page.view, &answer, &done};
         const auto started = std::chrono::steady_clock::now();
         webkit_web_view_send_message_to_page(
-            page.view, webkit_user_message_new("morvane.formCheck", g_variant_new("(ss)", "POST", address.c_str())),
+            page.view, webkit_user_message_new(MORVANE_HOLD_FORM_CHECK, morvaneHoldFormNew("POST", address.c_str())),
             nullptr,
             [](GObject*, GAsyncResult* result, gpointer data) {
                 auto* a = static_cast<Asked*>(data);

@@ -14,6 +14,7 @@
 #include <webkit/webkit-web-process-extension.h>
 
 #include "MorvaneScriptGuard.h"
+#include "MorvaneSendReading.h"
 #include "MorvaneSocketHold.h"
 
 #define AGENT_WORLD "morvane"

@@ -1,5 +1,6 @@
 #include "MorvaneScriptGuard.h"
 
+#include "MorvaneCore/Page/PageSendMessages.h"
 #include "MorvaneCore/Page/PageSendRule.h"
 
 #include <string.h>
@@ -17,14 +18,22 @@
 // (none of those goes). Once the user took the page back they only name what was stopped.
 #define STOPS_AT_MOST 64
 
+// Where the send hold stands (its states are written in MorvaneKit/Browser/PageSendHold.h):
+// off; acting, from its start to its first report, the act's answer; staying after it, on the
+// approvals left; keeping once the user took back a page it had stopped something on, where
+// nothing the page sends on its own goes and what the user's own input sets off does, over the
+// page's own next documents too. Whether it is a leaving one is apart: acting or keeping, it ends
+// with the document.
+typedef enum { HOLD_OFF, HOLD_ACTING, HOLD_STAYING, HOLD_KEEPING } HoldState;
+
 typedef struct {
     int blockRuns;
     int countRuns;
     char* site;
     gint64 armedAt;
-    // The send hold (its states are written in MorvaneKit/Browser/PageSendHold.h): what it
-    // cancels is noted apart by whether it went to one of the page's own sites.
-    gboolean on;
+    // The send hold: what it cancels is noted apart by whether it went to one of the page's own
+    // sites.
+    HoldState state;
     gboolean leaving;
     gint64 approvals;
     gint64 holdSent;
@@ -40,8 +49,8 @@ typedef struct {
     GPtrArray* held;
     GPtrArray* stopped;
     // The approvals drawn for the act, each with the sends its card showed (lines as
-    // MorvaneSendReading.h writes them; none: any send) and the sends it has left: with any, a
-    // send goes only on one whose card showed it. What the hold cancelled, what it refused as not
+    // MorvaneCore/Page/PageSendRule.h writes them; none: any send) and the sends it has left: with
+    // any, a send goes only on one whose card showed it. What the hold cancelled, what it refused as not
     // what a card showed, and what went on an approval, in the same lines.
     GPtrArray* grant;
     // What the agent itself typed into a form a card showed, since the card: pairs of the card's
@@ -56,16 +65,11 @@ typedef struct {
     guint64 actingPage;
     // What the hold stopped on this document, each with the step that first stopped it: the
     // page's own tries again of one are told apart from a step's sends, and go on no approval
-    // unless the card of one drawn for the step showed it. Steps count the holds put on; `acting`
-    // runs from a hold's start to its first report, the act's answer. Emptied with the document,
-    // and when the hold ends.
+    // unless the card of one drawn for the step showed it. Steps count the holds put on. Emptied
+    // with the document, and when the hold ends.
     GPtrArray* stops;
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
     gint64 step;
-    gboolean acting;
-    // The keeping state: nothing the page sends on its own goes, what the user's own input sets off
-    // does; over the page's own next documents too.
-    gboolean keeping;
     // The user's own input is being handled in the page, or what it set off in the same turn of
     // the page's loop (its handlers, their promises): what starts now is the user's.
     gboolean userTurn;
@@ -110,6 +114,20 @@ static GHashTable* groups;  // guint64* page id -> guint64* first page of its gr
 // Pages the UI process held when it started this process (a held tab's next document may load
 // in a new process): each is held from its first request. guint64* page id -> char** sites
 static GHashTable* heldAtStart;
+
+static MorvaneGuardReader reader;
+
+void morvaneGuardReadWith(const MorvaneGuardReader* with) { reader = *with; }
+
+// Before a reader is given, a request reads as a script's send.
+static char* requestLine(WebKitURIRequest* request) {
+    if (reader.requestLine) return reader.requestLine(request);
+    return morvaneSendScriptLine(webkit_uri_request_get_http_method(request), webkit_uri_request_get_uri(request));
+}
+
+static void readingHeld(guint64 pageId) {
+    if (reader.held) reader.held(pageId);
+}
 
 static void freeGate(gpointer data) {
     Gate* gate = data;
@@ -194,7 +212,7 @@ static gboolean reads(const char* method) {
     return !method || !g_ascii_strcasecmp(method, "GET") || !g_ascii_strcasecmp(method, "HEAD");
 }
 
-static gboolean holdIsOn(Gate* gate) { return gate && gate->on; }
+static gboolean holdIsOn(Gate* gate) { return gate && gate->state != HOLD_OFF; }
 
 // A script's guard asks before it makes a changing request: 1 when it may go (it spends one
 // of the hold's sends now), 0 when it is held, -1 when no hold is on and the guard's own mode
@@ -250,7 +268,7 @@ static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
         gate->takenAhead--;
         return FALSE;
     }
-    char* line = morvaneSendRequestLine(request);
+    char* line = requestLine(request);
     gboolean again = FALSE;
     const gboolean goes = granted(gate, line, &again);
     g_free(line);
@@ -344,7 +362,7 @@ static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebK
     // A redirect that keeps a changing method goes on with a send the hold already let go, at the
     // origin it went to; its body goes to no other. The user's own sends on a page they took back
     // go where their sites send them.
-    if (hold && !hold->keeping && redirected && !reads(webkit_uri_request_get_http_method(request)) &&
+    if (hold && hold->state != HOLD_KEEPING && redirected && !reads(webkit_uri_request_get_http_method(request)) &&
         !sameOrigin(webkit_uri_response_get_uri(redirected), webkit_uri_request_get_uri(request))) {
         redirectStopped(hold, request, redirected);
         return TRUE;
@@ -405,10 +423,7 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     // A hold put on as the agent left the page ends here, and what it noted stays; an act's hold
     // holds the new document from its first request.
     if (gate) {
-        if (gate->leaving) {
-            gate->on = FALSE;
-            gate->keeping = FALSE;
-        }
+        if (gate->leaving) gate->state = HOLD_OFF;
         g_clear_pointer(&gate->userGoes, g_free);
         gate->takesRefused = FALSE;
         gate->takenAhead = 0;
@@ -417,23 +432,20 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
         // user took back goes on holding what it sends on its own in the document it loads itself
         // (a reload that resumes a payment), with what it stopped still named; the user's own
         // navigation made it a leaving hold, which has ended above.
-        GPtrArray* lists[] = {gate->keeping ? NULL : gate->stops, gate->heldLines, gate->unapproved, gate->typed};
+        GPtrArray* lists[] = {gate->state == HOLD_KEEPING ? NULL : gate->stops, gate->heldLines, gate->unapproved, gate->typed};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
             if (lists[i]) g_ptr_array_set_size(lists[i], 0);
     }
 }
 
 static GVariant* joined(GPtrArray* list) {
-    GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
-    for (guint i = 0; list && i < list->len; i++) g_variant_builder_add(&builder, "s", g_ptr_array_index(list, i));
-    return g_variant_builder_end(&builder);
+    return list ? morvaneHoldList((const char* const*)list->pdata, list->len) : morvaneHoldList(NULL, 0);
 }
 
 // What the hold counted since it was last asked, as the reply gives it; the counts start again.
 static GVariant* reported(Gate* gate) {
-    GVariant* reply = g_variant_new("(xx@as@as@as@as)", gate->holdSent, gate->holdHeld, joined(gate->held),
-                                    joined(gate->stopped), joined(gate->spent), joined(gate->retried));
+    GVariant* reply = morvaneHoldReportNew(gate->holdSent, gate->holdHeld, joined(gate->held), joined(gate->stopped),
+                                           joined(gate->spent), joined(gate->retried));
     gate->holdSent = 0;
     gate->holdHeld = 0;
     GPtrArray* lists[] = {gate->held, gate->stopped, gate->spent, gate->retried};
@@ -444,8 +456,7 @@ static GVariant* reported(Gate* gate) {
 
 // A report of nothing, for a reply that tells no counts.
 static GVariant* nothingReported(void) {
-    return g_variant_new("(xx@as@as@as@as)", (gint64)0, (gint64)0, joined(NULL), joined(NULL), joined(NULL),
-                         joined(NULL));
+    return morvaneHoldReportNew(0, 0, NULL, NULL, NULL, NULL);
 }
 
 static Stop* stopOf(Gate* gate, const char* line) {
@@ -480,12 +491,10 @@ static GVariant* stopLines(Gate* gate) {
 // The hold is off: what it stopped is no longer stopped.
 static void holdOff(Gate* gate) {
     // A script that outlived its run sends nothing more on this hold's approvals.
-    if (gate->on && gate->holdForScript) gate->takesRefused = TRUE;
+    if (holdIsOn(gate) && gate->holdForScript) gate->takesRefused = TRUE;
     gate->holdForScript = FALSE;
-    gate->on = FALSE;
+    gate->state = HOLD_OFF;
     gate->leaving = FALSE;
-    gate->keeping = FALSE;
-    gate->acting = FALSE;
     g_clear_pointer(&gate->userGoes, g_free);
     if (gate->stops) g_ptr_array_set_size(gate->stops, 0);
 }
@@ -516,8 +525,6 @@ static void holdOn(Gate* gate, char** sites, gboolean leaving) {
         if (!shownOnGrant(gate, stop->line)) stop->barred = TRUE;
     }
     gate->step++;
-    gate->acting = TRUE;
-    gate->keeping = FALSE;
     // Every page of the group is held by it again, the user's too.
     const guint64 group = groupOf(gate->page ? webkit_web_page_get_id(gate->page) : 0);
     GHashTableIter iter;
@@ -526,145 +533,128 @@ static void holdOn(Gate* gate, char** sites, gboolean leaving) {
     while (g_hash_table_iter_next(&iter, &key, &value))
         if (value == gate || (gate->page && groupOf(*(guint64*)key) == group)) ((Gate*)value)->takenBack = FALSE;
     // An act's hold that stays on keeps on over the next document, though a leaving one joins it.
-    gate->leaving = leaving && !(gate->on && !gate->leaving);
-    gate->on = TRUE;
+    gate->leaving = leaving && !(holdIsOn(gate) && !gate->leaving);
+    gate->state = HOLD_ACTING;
 }
 
-gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.opened") == 0) {
-        GVariant* params = webkit_user_message_get_parameters(message);
-        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(t)"))) {
-            guint64 opener = 0;
-            g_variant_get(params, "(t)", &opener);
-            joinGroup(webkit_web_page_get_id(page), opener);
-        }
-        return TRUE;
-    }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.holdOpened") == 0) {
-        // (t acting page, as sites): the tab an act opened is held from its first request, on the
-        // acting page's hold when that is here; the reply says whether it is.
-        GVariant* params = webkit_user_message_get_parameters(message);
-        gboolean joined = FALSE;
-        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tas)"))) {
-            guint64 acting = 0;
-            char** sites = NULL;
-            g_variant_get(params, "(t^as)", &acting, &sites);
-            Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
-            holdOn(gate, sites, FALSE);
-            gate->approvals = 0;
-            gate->actingPage = acting;
-            // The windows it opens count in the acting page's group, as the engine's own do.
-            joinGroup(webkit_web_page_get_id(page), acting);
-            joined = acting != webkit_web_page_get_id(page) && holdIsOn(gateOf(acting, FALSE));
-            morvaneSendReadingHeld(webkit_web_page_get_id(page));
-        }
-        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.holdOpened", g_variant_new("(b)", joined)));
-        return TRUE;
-    }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldReport") == 0) {
-        // The act has answered: what it set off so far goes back, and the hold stays on, on what
-        // approvals are left (or on the number given).
-        GVariant* params = webkit_user_message_get_parameters(message);
-        Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-        GVariant* reply = NULL;
-        if (holdIsOn(gate) && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(x)"))) {
-            gint64 approvals = 0;
-            g_variant_get(params, "(x)", &approvals);
-            reply = reported(gate);
-            if (approvals >= 0) gate->approvals = approvals;
-            // The act has answered: what the page stops from now on is no longer the act's own.
-            gate->acting = FALSE;
-        }
-        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));
-        return TRUE;
-    }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldKeeping") == 0) {
-        // The page the user took back loaded a document of its own here (a move to another
-        // site's process): the hold there keeps as it did, letting the user's own sends go.
-        Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-        if (holdIsOn(gate) && !gate->keeping && !gate->leaving) {
-            gate->keeping = TRUE;
-            gate->takenBack = TRUE;
-            gate->acting = FALSE;
-            gate->approvals = 0;
-            gate->takenAhead = 0;
-            if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
-        }
-        return TRUE;
-    }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldUserGoes") == 0) {
-        // (s address): the user's own navigation from the page they took back. What the page
-        // sends until the next document is still held; that document is not.
-        GVariant* params = webkit_user_message_get_parameters(message);
-        Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-        if (holdIsOn(gate) && gate->keeping && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) {
-            gate->leaving = TRUE;
-            g_free(gate->userGoes);
-            g_variant_get(params, "(s)", &gate->userGoes);
-        }
-        return TRUE;
-    }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldTakeBack") == 0) {
-        // (b scrolled, b grouped): the user's own input in the page. A hold that stopped nothing
-        // ends; one that stopped something keeps holding what the page sends on its own, and lets
-        // what the user's input sets off go, unless the input was a scroll, which changes nothing
-        // then. A page held only through its group is the user's from now on, as any other. The
-        // reply: (b ended, b keeping, as what it stopped, the report).
-        GVariant* params = webkit_user_message_get_parameters(message);
-        gboolean scrolled = FALSE;
-        gboolean grouped = FALSE;
-        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bb)")))
-            g_variant_get(params, "(bb)", &scrolled, &grouped);
+// A window the page opened joins its opener's group.
+static void joinOpener(WebKitWebPage* page, WebKitUserMessage* message) {
+    guint64 opener = 0;
+    if (morvaneHoldPageRead(webkit_user_message_get_parameters(message), &opener))
+        joinGroup(webkit_web_page_get_id(page), opener);
+}
+
+// The tab an act opened is held from its first request, on the acting page's hold when that is
+// here; the reply says whether it is.
+static void holdOpened(WebKitWebPage* page, WebKitUserMessage* message) {
+    gboolean joined = FALSE;
+    guint64 acting = 0;
+    char** sites = NULL;
+    if (morvaneHoldOpenedRead(webkit_user_message_get_parameters(message), &acting, &sites)) {
         Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
+        holdOn(gate, sites, FALSE);
+        gate->approvals = 0;
+        gate->actingPage = acting;
+        // The windows it opens count in the acting page's group, as the engine's own do.
+        joinGroup(webkit_web_page_get_id(page), acting);
+        joined = acting != webkit_web_page_get_id(page) && holdIsOn(gateOf(acting, FALSE));
+        readingHeld(webkit_web_page_get_id(page));
+    }
+    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_OPENED, morvaneHoldYesNew(joined)));
+}
+
+// The act has answered: what it set off so far goes back, and the hold stays on, on what
+// approvals are left (or on the number given).
+static void actAnswered(WebKitWebPage* page, WebKitUserMessage* message) {
+    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    GVariant* reply = NULL;
+    gint64 approvals = 0;
+    if (holdIsOn(gate) && morvaneHoldAnsweredRead(webkit_user_message_get_parameters(message), &approvals)) {
+        reply = reported(gate);
+        if (approvals >= 0) gate->approvals = approvals;
+        // The act has answered: what the page stops from now on is no longer the act's own.
+        if (gate->state == HOLD_ACTING) gate->state = HOLD_STAYING;
+    }
+    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
+}
+
+// The page the user took back loaded a document of its own here (a move to another site's
+// process): the hold there keeps as it did, letting the user's own sends go.
+static void keepsNewDocument(WebKitWebPage* page, WebKitUserMessage* message) {
+    (void)message;
+    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    if (holdIsOn(gate) && gate->state != HOLD_KEEPING && !gate->leaving) {
+        gate->state = HOLD_KEEPING;
         gate->takenBack = TRUE;
-        const gboolean stopped = gate->stops && gate->stops->len > 0;
-        GVariant* report = NULL;
-        const gboolean own = holdIsOn(gate) && !gate->keeping;
-        if (own && !stopped) {
-            holdOff(gate);
-            report = reported(gate);
-            gate->takenAhead = 0;
-            gate->approvals = 0;
-        } else if (own && !scrolled) {
-            gate->keeping = TRUE;
-            gate->acting = FALSE;
-            gate->approvals = 0;
-            gate->takenAhead = 0;
-            if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
-            for (guint i = 0; i < gate->stops->len; i++) ((Stop*)g_ptr_array_index(gate->stops, i))->barred = TRUE;
-            if (gate->heldLines) g_ptr_array_set_size(gate->heldLines, 0);
-            if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
-            report = reported(gate);
-        }
-        if (!report) report = nothingReported();
-        webkit_user_message_send_reply(
-            message, webkit_user_message_new("morvane.sendHoldTakeBack",
-                                             g_variant_new("(bb@as@(xxasasasas))", !holdIsOn(gate), gate->keeping,
-                                                           stopLines(gate), report)));
-        return TRUE;
+        gate->approvals = 0;
+        gate->takenAhead = 0;
+        if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
     }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHold") != 0) return FALSE;
-    GVariant* params = webkit_user_message_get_parameters(message);
-    const gboolean flagged = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bxasb)"));
-    if (!params || (!flagged && !g_variant_is_of_type(params, G_VARIANT_TYPE("(bxas)")))) {
-        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", NULL));
-        return TRUE;
+}
+
+// The user's own navigation from the page they took back. What the page sends until the next
+// document is still held; that document is not.
+static void userGoes(WebKitWebPage* page, WebKitUserMessage* message) {
+    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    const char* address = NULL;
+    if (gate && gate->state == HOLD_KEEPING && morvaneHoldTextRead(webkit_user_message_get_parameters(message), G_MAXSIZE, &address)) {
+        gate->leaving = TRUE;
+        g_free(gate->userGoes);
+        gate->userGoes = g_strdup(address);
     }
+}
+
+// The user's own input in the page. A hold that stopped nothing ends; one that stopped something
+// keeps holding what the page sends on its own, and lets what the user's input sets off go, unless
+// the input was a scroll, which changes nothing then. A page held only through its group is the
+// user's from now on, as any other.
+static void takenBack(WebKitWebPage* page, WebKitUserMessage* message) {
+    gboolean scrolled = FALSE;
+    gboolean grouped = FALSE;
+    morvaneHoldTakeBackRead(webkit_user_message_get_parameters(message), &scrolled, &grouped);
+    Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
+    gate->takenBack = TRUE;
+    const gboolean stopped = gate->stops && gate->stops->len > 0;
+    GVariant* report = NULL;
+    const gboolean own = holdIsOn(gate) && gate->state != HOLD_KEEPING;
+    if (own && !stopped) {
+        holdOff(gate);
+        report = reported(gate);
+        gate->takenAhead = 0;
+        gate->approvals = 0;
+    } else if (own && !scrolled) {
+        gate->state = HOLD_KEEPING;
+        gate->approvals = 0;
+        gate->takenAhead = 0;
+        if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
+        for (guint i = 0; i < gate->stops->len; i++) ((Stop*)g_ptr_array_index(gate->stops, i))->barred = TRUE;
+        if (gate->heldLines) g_ptr_array_set_size(gate->heldLines, 0);
+        if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
+        report = reported(gate);
+    }
+    if (!report) report = nothingReported();
+    webkit_user_message_send_reply(
+        message, webkit_user_message_new(MORVANE_HOLD_TAKE_BACK, morvaneHoldTakenBackNew(!holdIsOn(gate), gate->state == HOLD_KEEPING,
+                                                                                          stopLines(gate), report)));
+}
+
+// Puts the hold on, or ends it; the reply is the report.
+static void holdSet(WebKitWebPage* page, WebKitUserMessage* message) {
     gboolean on = FALSE;
     gboolean leaving = FALSE;
     gint64 approvals = 0;
     char** sites = NULL;
-    if (flagged)
-        g_variant_get(params, "(bx^asb)", &on, &approvals, &sites, &leaving);
-    else
-        g_variant_get(params, "(bx^as)", &on, &approvals, &sites);
+    if (!morvaneHoldSetRead(webkit_user_message_get_parameters(message), &on, &approvals, &sites, &leaving)) {
+        webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, NULL));
+        return;
+    }
     Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
     gate->page = page;
     GVariant* reply = NULL;
     if (on) {
         holdOn(gate, sites, leaving);
         sites = NULL;
-        morvaneSendReadingHeld(webkit_web_page_get_id(page));
+        readingHeld(webkit_web_page_get_id(page));
         // A hold that stayed on after an act is taken over without a moment off: what it let go
         // since it was last asked came out of the same approvals, and its part goes back in the
         // reply.
@@ -678,8 +668,28 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         gate->approvals = 0;
     }
     g_strfreev(sites);
-    webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));
-    return TRUE;
+    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
+}
+
+// The one receiver of each of the hold's messages the gate answers.
+static const struct {
+    const char* name;
+    void (*receive)(WebKitWebPage* page, WebKitUserMessage* message);
+} holdMessages[] = {
+    {MORVANE_HOLD_JOIN, joinOpener},         {MORVANE_HOLD_OPENED, holdOpened},
+    {MORVANE_HOLD_ANSWERED, actAnswered},    {MORVANE_HOLD_KEEPING, keepsNewDocument},
+    {MORVANE_HOLD_USER_GOES, userGoes},      {MORVANE_HOLD_TAKE_BACK, takenBack},
+    {MORVANE_HOLD_SET, holdSet},
+};
+
+gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
+    const char* name = webkit_user_message_get_name(message);
+    for (size_t i = 0; i < G_N_ELEMENTS(holdMessages); i++) {
+        if (g_strcmp0(name, holdMessages[i].name) != 0) continue;
+        holdMessages[i].receive(page, message);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void morvaneGuardInitialize(GVariant* userData) {
@@ -691,16 +701,18 @@ void morvaneGuardInitialize(GVariant* userData) {
                      NULL);
     if (!userData || !g_variant_is_of_type(userData, G_VARIANT_TYPE("a{sv}"))) return;
     g_variant_lookup(userData, "guardToken", "s", &guardToken);
-    GVariantIter* holds = NULL;
-    if (g_variant_lookup(userData, "sendHolds", "a(tas)", &holds)) {
+    GVariant* holds = morvaneHoldPagesRead(userData);
+    if (holds) {
+        GVariantIter iter;
+        g_variant_iter_init(&iter, holds);
         guint64 pageId = 0;
         char** sites = NULL;
-        while (g_variant_iter_next(holds, "(t^as)", &pageId, &sites)) {
+        while (morvaneHoldPagesNext(&iter, &pageId, &sites)) {
             guint64* key = g_new(guint64, 1);
             *key = pageId;
             g_hash_table_replace(heldAtStart, key, sites);
         }
-        g_variant_iter_free(holds);
+        g_variant_unref(holds);
     }
     GVariantIter* names = NULL;
     if (!g_variant_lookup(userData, "guardWorlds", "as", &names)) return;
@@ -755,7 +767,7 @@ void morvaneGuardHeldFromStart(guint64 pageId, char** sites) {
     }
     holdOn(gate, sites, FALSE);
     gate->approvals = 0;
-    morvaneSendReadingHeld(pageId);
+    readingHeld(pageId);
 }
 
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name) {
@@ -766,7 +778,7 @@ gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address) {
     Gate* hold = holdOver(pageId);
     if (!hold) return FALSE;
     // A message goes on the act's approvals as a changing request does.
-    char* line = morvaneSendLine(MORVANE_SOCKET_WRITE, address);
+    char* line = morvaneSendScriptLine(MORVANE_SOCKET_WRITE, address);
     gboolean again = FALSE;
     const gboolean goes = granted(hold, line, &again);
     g_free(line);
@@ -841,11 +853,11 @@ static gboolean stopSend(Gate* gate, const char* line) {
         stop->step = gate->step;
         if (!gate->stops) gate->stops = g_ptr_array_new_with_free_func(freeStop);
         g_ptr_array_add(gate->stops, stop);
-        if (gate->acting) keepLine(&gate->heldLines, line);
+        if (gate->state == HOLD_ACTING) keepLine(&gate->heldLines, line);
         // The view shows what its hold stopped.
         if (gate->page)
             webkit_web_page_send_message_to_view(gate->page,
-                                                 webkit_user_message_new("morvane.sendStopped", g_variant_new("(s)", line)),
+                                                 webkit_user_message_new(MORVANE_HOLD_STOPPED, morvaneHoldTextNew(line)),
                                                  NULL, NULL, NULL);
     }
     if (gate->approvals > 0) keepLine(&gate->unapproved, line);
@@ -857,7 +869,7 @@ static gboolean stopSend(Gate* gate, const char* line) {
 // is the page trying again what was stopped before.
 static gboolean granted(Gate* gate, const char* line, gboolean* again) {
     *again = FALSE;
-    if (gate->keeping) {
+    if (gate->state == HOLD_KEEPING) {
         if (gate->userTurn) return TRUE;
         *again = TRUE;
         return FALSE;
@@ -880,7 +892,7 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     Gate* hold = holdOver(pageId);
     // A send a script's guard took from the approvals before making it goes as its request will.
     if (!hold || hold->takenAhead > 0) return FALSE;
-    if (hold->keeping) return !hold->userTurn;
+    if (hold->state == HOLD_KEEPING) return !hold->userTurn;
     const Stop* stop = stopOf(hold, line);
     if (!(stop && stop->barred) && grantFor(hold, line)) return FALSE;
     stopSend(hold, line);
@@ -890,12 +902,12 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
 void morvaneGuardGrant(guint64 pageId, GVariant* grants) {
     Gate* gate = gateOf(pageId, TRUE);
     if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
-    if (!grants || !g_variant_is_of_type(grants, G_VARIANT_TYPE("a(xas)"))) return;
+    if (!grants) return;
     GVariantIter iter;
     g_variant_iter_init(&iter, grants);
     gint64 sends = 0;
     char** lines = NULL;
-    while (g_variant_iter_next(&iter, "(x^as)", &sends, &lines)) {
+    while (morvaneHoldGrantsNext(&iter, &sends, &lines)) {
         if (!gate->grant) gate->grant = g_ptr_array_new_with_free_func(freeGrant);
         Grant* grant = g_new0(Grant, 1);
         grant->sends = sends;
@@ -932,5 +944,5 @@ void morvaneGuardTyped(guint64 pageId, char** pairs) {
 
 gboolean morvaneGuardRefusesForms(guint64 pageId) {
     Gate* hold = holdOver(pageId);
-    return hold && hold->acting && !hold->keeping && hold->approvals <= 0 && hold->takenAhead <= 0;
+    return hold && hold->state == HOLD_ACTING && hold->approvals <= 0 && hold->takenAhead <= 0;
 }

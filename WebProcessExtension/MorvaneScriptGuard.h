@@ -6,38 +6,30 @@
 // frame's location, a form the page alters while the script clicks it).
 //
 // The send hold of an agent's act, or of a script run on the user's approvals, is this gate's
-// other part: its states (acting, staying, keeping, leaving, closing) and what starts and ends each are
-// written once in MorvaneKit/Browser/PageSendHold.h, in the same words. While it is on, the gate
-// lets changing requests go only while the approvals last and cancels the rest. Its messages:
-//   "morvane.sendHold" (b on, x approvals, as the page's own sites[, b leaving]): puts it on, or
-//       ends it; the reply is the report (x sent, x held, as held "METHOD host" to the page's own
-//       sites, as stopped ones to other sites, as the lines of the sends that went on approvals,
-//       as the page's tries again) of what it counted since it was last asked.
-//   "morvane.sendHoldReport" (x approvals, or -1 to keep those left): the act has answered; the
-//       reply is the report, and the hold stays on.
-//   "morvane.sendHoldTakeBack" (b scrolled, b grouped): the user's own input in the page; reply
-//       (b ended, b keeping, as the lines it stopped, the report).
-//   "morvane.sendHoldKeeping", no reply: the page the user took back has a new document, which
-//       the hold keeps as it did the last (in a new web process, it was held from its start).
-//   "morvane.sendHoldUserGoes" (s address), no reply: the user's own navigation from a page they
-//       took back; its request goes, and the hold ends with the document, as a leaving one.
-//   "morvane.holdOpened" (t acting page, as sites): a tab an act opened; reply (b counted on the
-//       acting page's hold here).
-//   "morvane.opened" (t the opener's page id), no reply: a window the page opened joins its
-//       opener's group.
-//   "morvane.sendStopped" (s line), to the view, no reply: a send the hold first stopped on the
-//       document.
+// other part: its states (acting, staying, keeping, leaving, closing) and what starts and ends
+// each are written once in MorvaneKit/Browser/PageSendHold.h, in the same words. While it is on,
+// the gate lets changing requests go only while the approvals last and cancels the rest. Its
+// messages and what they carry are written once in MorvaneCore/Page/PageSendMessages.h: the gate
+// is the one receiver of MORVANE_HOLD_SET, _ANSWERED, _TAKE_BACK, _KEEPING, _USER_GOES, _OPENED
+// and _JOIN, and tells the view MORVANE_HOLD_STOPPED of a send it first stopped on the document.
 // A script's guard takes a send from the hold before it makes one (`take`), so a send past the
 // approvals fails in the script as a blocked one does.
 //
 // Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's
 // worlds, which frame calls may use besides the agent world; "guardToken" (s) the token the
-// guard answers to; "sendHolds" (a(tas)) the pages held as the process starts, with their
+// guard answers to; MORVANE_HOLD_AT_START the pages held as the process starts, with their
 // sites, each held from its first request.
 #pragma once
 #include <webkit/webkit-web-process-extension.h>
 
-#include "MorvaneSendReading.h"
+// What the gate needs of the reading of sends (MorvaneSendReading.c), given once at start so that
+// the reading may call the gate and not the other way round: the line of a request leaving the
+// page, and word that a hold went on over a page (its frames get the reading world now).
+typedef struct {
+    char* (*requestLine)(WebKitURIRequest* request);
+    void (*held)(guint64 pageId);
+} MorvaneGuardReader;
+void morvaneGuardReadWith(const MorvaneGuardReader* reader);
 
 void morvaneGuardInitialize(GVariant* userData);
 void morvaneGuardPageCreated(WebKitWebPage* page);
@@ -49,8 +41,9 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
 #define MORVANE_SOCKET_WRITE "SOCKET"
 gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address);
 // The approvals drawn for the page's next act or script (a(xas): the sends each lets go, and the
-// sends its card showed as lines MorvaneSendReading.h writes, none for any send): a send goes on
-// one whose card showed it; no approvals named let any go, as many as the hold's approvals number.
+// sends its card showed as lines MorvaneCore/Page/PageSendRule.h writes, none for any send): a
+// send goes on one whose card showed it; no approvals named let any go, as many as the hold's
+// approvals number.
 void morvaneGuardGrant(guint64 pageId, GVariant* grants);
 // What the agent typed into the forms the page's last card showed (pairs: a card's line, then that
 // form's line with the agent's values, NULL-ended; NULL for none): a grant of a card's line lets

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "MorvaneCore/CardNumbers/CardNumberRule.h"
+#include "MorvaneCore/Page/PageSendMessages.h"
 #include "MorvaneCore/Page/PageSendRule.h"
 #include "MorvaneScriptGuard.h"
 
@@ -348,9 +349,9 @@ static char* withoutFragment(const char* address) {
     return hash ? g_strndup(address, (gsize)(hash - address)) : g_strdup(address ? address : "");
 }
 
-char* morvaneSendLine(const char* method, const char* address) { return morvaneSendScriptLine(method, address); }
-
-char* morvaneSendRequestLine(WebKitURIRequest* request) {
+// The line of a request: with the entries of the form being submitted there, encoded as the
+// request says, else as a script's. Freed with g_free.
+static char* requestLine(WebKitURIRequest* request) {
     const char* method = webkit_uri_request_get_http_method(request);
     char* bare = withoutFragment(webkit_uri_request_get_uri(request));
     const gboolean form = pendingAddress && strcmp(pendingAddress, bare) == 0 && pendingMethod &&
@@ -512,7 +513,8 @@ static void remember(guint64 pageId, WebKitFrame* frame) {
     g_ptr_array_add(frames, ref);
 }
 
-void morvaneSendReadingHeld(guint64 pageId) {
+// A hold went on over the page: its frames get the reading world now.
+static void holdWentOn(guint64 pageId) {
     // A new step: the card of the last one has been shown.
     g_hash_table_remove(refusedForms, &pageId);
     GPtrArray* frames = framesOfPages ? g_hash_table_lookup(framesOfPages, &pageId) : NULL;
@@ -701,82 +703,99 @@ void morvaneSendReadingAgentWorld(WebKitWebPage* page, WebKitFrame* frame, JSCCo
     g_object_unref(global);
 }
 
-gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* message) {
-    const char* name = webkit_user_message_get_name(message);
+// What the approvals drawn for the page's next act or script may send.
+static void granted(WebKitWebPage* page, WebKitUserMessage* message) {
+    GVariant* grants = morvaneHoldGrantsRead(webkit_user_message_get_parameters(message));
+    morvaneGuardGrant(webkit_web_page_get_id(page), grants);
+    if (grants) g_variant_unref(grants);
+}
+
+// What the page's holds cancelled since a card last showed it, or else its forms that post.
+static void reading(WebKitWebPage* page, WebKitUserMessage* message) {
     const guint64 pageId = webkit_web_page_get_id(page);
-    if (g_strcmp0(name, "morvane.sendGrant") == 0) {
-        GVariant* params = webkit_user_message_get_parameters(message);
-        GVariant* grants = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(a(xas))"))
-                               ? g_variant_get_child_value(params, 0)
-                               : NULL;
-        morvaneGuardGrant(pageId, grants);
-        if (grants) g_variant_unref(grants);
-        return TRUE;
-    }
-    if (g_strcmp0(name, "morvane.sendReading") == 0) {
-        const char* refused = g_hash_table_lookup(refusedForms, &pageId);
-        GVariant* held = g_variant_ref_sink(refused ? g_variant_new_strv(&refused, 1) : morvaneGuardHeldLines(pageId));
-        const gboolean any = g_variant_n_children(held) > 0;
-        GVariant* lines = any ? held : g_variant_ref_sink(formsOf(page));
-        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendReading", g_variant_new("(b@as)", any, lines)));
-        if (!any) g_variant_unref(lines);
-        g_variant_unref(held);
-        return TRUE;
-    }
-    if (g_strcmp0(name, "morvane.formCheck") == 0) {
-        GVariant* params = webkit_user_message_get_parameters(message);
-        const char* method = NULL;
-        const char* address = NULL;
-        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(ss)"))) g_variant_get(params, "(&s&s)", &method, &address);
-        gboolean held = TRUE;
-        if (method && address) {
-            JSCContext* context = g_hash_table_lookup(lastForms, &pageId);
-            JSCValue* reader = context ? readerOf(context) : NULL;
-            JSCValue* answer = reader ? jsc_value_object_invoke_method(reader, "pending", G_TYPE_STRING, method, G_TYPE_STRING,
-                                                                       address, G_TYPE_NONE)
-                                      : NULL;
-            // What the page says it sends, at the address and by the method the view was told.
-            char* parts[ANSWER_PARTS];
-            char* line = answerParts(answer, parts)     ? morvaneSendFormLine(method, address, parts[2], parts[3], "")
-                         : parts[0] && parts[1] && parts[2] ? morvaneSendUnreadFormLine(method, address, parts[2])
-                                                            : NULL;
-            freeAnswer(parts);
-            // A form that could not be read goes as nothing a card showed: held.
-            if (!line) line = morvaneSendScriptLine(method, address);
-            held = morvaneGuardHoldsForm(pageId, line);
-            g_free(line);
-            if (answer) g_object_unref(answer);
-            if (reader) g_object_unref(reader);
-            if (context && jsc_context_get_exception(context)) jsc_context_clear_exception(context);
-        }
-        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.formCheck", g_variant_new("(b)", held)));
-        return TRUE;
-    }
-    if (g_strcmp0(name, "morvane.formRefused") == 0) {
-        GVariant* params = webkit_user_message_get_parameters(message);
-        const char* method = NULL;
-        const char* address = NULL;
-        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(ss)"))) g_variant_get(params, "(&s&s)", &method, &address);
-        JSCContext* context = method && address && morvaneGuardRefusesForms(pageId) ? g_hash_table_lookup(lastForms, &pageId) : NULL;
+    const char* refused = g_hash_table_lookup(refusedForms, &pageId);
+    GVariant* held = g_variant_ref_sink(refused ? morvaneHoldList(&refused, 1) : morvaneGuardHeldLines(pageId));
+    const gboolean any = g_variant_n_children(held) > 0;
+    GVariant* lines = any ? held : g_variant_ref_sink(formsOf(page));
+    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_READING, morvaneHoldReadingNew(any, lines)));
+    if (!any) g_variant_unref(lines);
+    g_variant_unref(held);
+}
+
+// Whether the hold would let the form being submitted go, as the page reads it.
+static void formCheck(WebKitWebPage* page, WebKitUserMessage* message) {
+    const guint64 pageId = webkit_web_page_get_id(page);
+    const char* method = NULL;
+    const char* address = NULL;
+    gboolean held = TRUE;
+    if (morvaneHoldFormRead(webkit_user_message_get_parameters(message), &method, &address)) {
+        JSCContext* context = g_hash_table_lookup(lastForms, &pageId);
         JSCValue* reader = context ? readerOf(context) : NULL;
-        JSCValue* answer = reader ? jsc_value_object_invoke_method(reader, "refusedPending", G_TYPE_STRING, method,
-                                                                   G_TYPE_STRING, address, G_TYPE_NONE)
+        JSCValue* answer = reader ? jsc_value_object_invoke_method(reader, "pending", G_TYPE_STRING, method, G_TYPE_STRING,
+                                                                   address, G_TYPE_NONE)
                                   : NULL;
+        // What the page says it sends, at the address and by the method the view was told.
         char* parts[ANSWER_PARTS];
-        // The form whose entries were made last, at the address and by the method the view refused.
-        if (answerParts(answer, parts)) {
-            setRefused(pageId, morvaneSendFormLine(parts[0], parts[1], parts[2], parts[3], parts[4]));
-            morvaneGuardTyped(pageId, NULL);
-        }
+        char* line = answerParts(answer, parts)     ? morvaneSendFormLine(method, address, parts[2], parts[3], "")
+                     : parts[0] && parts[1] && parts[2] ? morvaneSendUnreadFormLine(method, address, parts[2])
+                                                        : NULL;
         freeAnswer(parts);
+        // A form that could not be read goes as nothing a card showed: held.
+        if (!line) line = morvaneSendScriptLine(method, address);
+        held = morvaneGuardHoldsForm(pageId, line);
+        g_free(line);
         if (answer) g_object_unref(answer);
         if (reader) g_object_unref(reader);
         if (context && jsc_context_get_exception(context)) jsc_context_clear_exception(context);
-        return TRUE;
     }
-    if (g_strcmp0(name, "morvane.sendUnapproved") == 0) {
-        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendUnapproved",
-                                                                        g_variant_new("(@as)", morvaneGuardUnapproved(pageId))));
+    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_FORM_CHECK, morvaneHoldYesNew(held)));
+}
+
+// The view refused the post of the form whose entries were made last: the next card shows it.
+static void formRefused(WebKitWebPage* page, WebKitUserMessage* message) {
+    const guint64 pageId = webkit_web_page_get_id(page);
+    const char* method = NULL;
+    const char* address = NULL;
+    const gboolean named = morvaneHoldFormRead(webkit_user_message_get_parameters(message), &method, &address);
+    JSCContext* context = named && morvaneGuardRefusesForms(pageId) ? g_hash_table_lookup(lastForms, &pageId) : NULL;
+    JSCValue* reader = context ? readerOf(context) : NULL;
+    JSCValue* answer = reader ? jsc_value_object_invoke_method(reader, "refusedPending", G_TYPE_STRING, method,
+                                                               G_TYPE_STRING, address, G_TYPE_NONE)
+                              : NULL;
+    char* parts[ANSWER_PARTS];
+    // The form whose entries were made last, at the address and by the method the view refused.
+    if (answerParts(answer, parts)) {
+        setRefused(pageId, morvaneSendFormLine(parts[0], parts[1], parts[2], parts[3], parts[4]));
+        morvaneGuardTyped(pageId, NULL);
+    }
+    freeAnswer(parts);
+    if (answer) g_object_unref(answer);
+    if (reader) g_object_unref(reader);
+    if (context && jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+}
+
+// What was held because no approval's card showed it.
+static void unapproved(WebKitWebPage* page, WebKitUserMessage* message) {
+    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_UNAPPROVED,
+                                                                    morvaneHoldLinesNew(morvaneGuardUnapproved(
+                                                                        webkit_web_page_get_id(page)))));
+}
+
+// The one receiver of each of these messages.
+static const struct {
+    const char* name;
+    void (*receive)(WebKitWebPage* page, WebKitUserMessage* message);
+} readingMessages[] = {
+    {MORVANE_HOLD_GRANT, granted},        {MORVANE_HOLD_READING, reading},
+    {MORVANE_HOLD_FORM_CHECK, formCheck}, {MORVANE_HOLD_FORM_REFUSED, formRefused},
+    {MORVANE_HOLD_UNAPPROVED, unapproved},
+};
+
+gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* message) {
+    const char* name = webkit_user_message_get_name(message);
+    for (size_t i = 0; i < G_N_ELEMENTS(readingMessages); i++) {
+        if (g_strcmp0(name, readingMessages[i].name) != 0) continue;
+        readingMessages[i].receive(page, message);
         return TRUE;
     }
     return FALSE;
@@ -804,4 +823,6 @@ void morvaneSendReadingInitialize(void) {
     framesOfPages = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_ptr_array_unref);
     readingWorld = webkit_script_world_new_with_name(READING_WORLD);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);
+    const MorvaneGuardReader reader = {requestLine, holdWentOn};
+    morvaneGuardReadWith(&reader);
 }

@@ -7,22 +7,14 @@
 // for the forms a card shows, its controls' values as they stand, once for each button that
 // sends the form.
 //
-// Messages from the UI process:
-//   "morvane.sendGrant" (as lines), no reply: what the approvals drawn for the page's next act or
-//       script may send; none lets any send but a socket's message go, as many as they number.
-//   "morvane.sendReading", reply (b held, as lines): what the page's holds cancelled since a card
-//       last showed it (held), or else the main frame's forms that post, as they stand.
-//   "morvane.sendUnapproved", reply (as lines): what was held because no approval's card showed it.
-//   "morvane.formRefused" (s method, s address), no reply: the view refused the post of the form
-//       whose entries were made last, for want of an approval, as the agent's step ran; the next
-//       card shows that form, not what else the page tried to send meanwhile.
+// It is the one receiver of MORVANE_HOLD_GRANT, _READING, _UNAPPROVED, _FORM_CHECK and
+// _FORM_REFUSED (MorvaneCore/Page/PageSendMessages.h says what each carries and does).
 #pragma once
 #include <webkit/webkit-web-process-extension.h>
 
+// Gives the page-script guard its reader (MorvaneScriptGuard.h), so call it after the guard's.
 void morvaneSendReadingInitialize(void);
 void morvaneSendReadingPageCreated(WebKitWebPage* page);
-// A hold went on over the page: its frames get the reading world now.
-void morvaneSendReadingHeld(guint64 pageId);
 // What a frame's agent world may tell of the agent's own doings in Ask first mode: its setting
 // of a field ("__morvaneAgentSets(true)" before it, false after), which may go with a form a card
 // showed; and, in the main frame, the form a step was refused for ("__morvaneAgentRefused(form,
@@ -30,9 +22,3 @@ void morvaneSendReadingHeld(guint64 pageId);
 void morvaneSendReadingAgentWorld(WebKitWebPage* page, WebKitFrame* frame, JSCContext* context);
 // TRUE when the message was one of these, which it answers.
 gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* message);
-// The line of a send of `method` to `address` whose fields are not read (a socket's message).
-// Freed with g_free.
-char* morvaneSendLine(const char* method, const char* address);
-// The line of a request: with the entries of the form being submitted there, encoded as the
-// request says, else as a script's. Freed with g_free.
-char* morvaneSendRequestLine(WebKitURIRequest* request);

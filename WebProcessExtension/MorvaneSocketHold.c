@@ -9,10 +9,11 @@
 // engine's own send there.
 //
 // The same wrapper counts the sockets and workers each page's documents have made; the UI process
-// asks with the message "morvane.sockets" (no parameters), and the reply is (x sockets and workers
-// made since the page's current main document began).
+// asks with MORVANE_HOLD_SOCKETS (MorvaneCore/Page/PageSendMessages.h), and the reply is how many
+// sockets and workers were made since the page's current main document began.
 #include "MorvaneSocketHold.h"
 
+#include "MorvaneCore/Page/PageSendMessages.h"
 #include "MorvaneScriptGuard.h"
 
 static GHashTable* socketsMade;  // guint64* page id -> gint64* sockets and workers its documents made
@@ -85,11 +86,10 @@ static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
 }
 
 gboolean morvaneSocketMessage(WebKitWebPage* page, WebKitUserMessage* message) {
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sockets") != 0) return FALSE;
+    if (g_strcmp0(webkit_user_message_get_name(message), MORVANE_HOLD_SOCKETS) != 0) return FALSE;
     guint64 pageId = webkit_web_page_get_id(page);
     const gint64* count = g_hash_table_lookup(socketsMade, &pageId);
-    webkit_user_message_send_reply(message,
-                                   webkit_user_message_new("morvane.sockets", g_variant_new("(x)", count ? *count : 0)));
+    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SOCKETS, morvaneHoldCountNew(count ? *count : 0)));
     return TRUE;
 }
 

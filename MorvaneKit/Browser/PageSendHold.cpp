@@ -12,7 +12,7 @@ PageSendHold::PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vec
     state_->pageId = view ? webkit_web_view_get_page_id(view) : 0;
     state_->approvals = std::max<std::int64_t>(0, approvals);
     state_->sites = std::move(sites);
-    state_->leaving = leaving;
+    if (leaving) state_->kind = State::Kind::leaving;
     // Staying the page's own handlers, which let form submissions through to here.
     if (view) state_->handler = g_signal_connect(view, "decide-policy", G_CALLBACK(&PageSendHold::decide), state_.get());
     state_->self = state_;
@@ -37,7 +37,7 @@ void letGoOfView(PageSendHold::State& state) {
         if (auto view = state.alive()) g_signal_handler_disconnect(view.get(), state.handler);
     state.handler = 0;
     state.ended = true;
-    socketsOff(state.sockets, state.socketRules);
+    socketsOff(state.sockets);
 }
 
 }  // namespace SendHold
@@ -66,7 +66,7 @@ Task<void> PageSendHold::begin() {
     auto view = state->alive();
     if (!view || state->ended) co_return;
     enregister(*state);
-    if (!state->leaving) countActing(*state, true);
+    if (!state->leaving()) countActing(*state, true);
     // A hold still on after an act gives way only once this one is on at both places.
     std::unique_ptr<PageSendHold> earlier;
     if (Staying* staying = stayingOf(view.get(), true); staying && staying->hold) {
@@ -78,7 +78,7 @@ Task<void> PageSendHold::begin() {
         merge(staying->since, refused);
     }
     // The gate first: the message goes before anything sent to the page after this call.
-    auto telling = tellGate(view, true, state->approvals, state->sites, state->leaving);
+    auto telling = tellGate(view, true, state->approvals, state->sites, state->leaving());
     GVariant* answer = co_await std::move(telling);
     Held before;
     takeAnswer(answer, before);
@@ -87,12 +87,8 @@ Task<void> PageSendHold::begin() {
     if (earlier) earlier->handOver();
     earlier.reset();
     changed();
-    if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended) {
-        auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(view.get()));
-        if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
-        state->sockets = std::move(manager);
-        state->socketRules = rules;
-    }
+    if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended)
+        socketsOn(state->sockets, view.get(), rules);
 }
 
 Task<PageSendHold::Held> PageSendHold::end() {
@@ -117,8 +113,7 @@ Task<PageSendHold::Held> PageSendHold::report(std::int64_t approvals) {
     out.held = std::exchange(state->held, {});
     out.elsewhere = std::exchange(state->elsewhere, {});
     if (approvals >= 0) state->approvals = approvals;
-    WebKitUserMessage* message =
-        webkit_user_message_new("morvane.sendHoldReport", g_variant_new("(x)", static_cast<gint64>(approvals)));
+    WebKitUserMessage* message = webkit_user_message_new(MORVANE_HOLD_ANSWERED, morvaneHoldAnsweredNew(approvals));
     auto asking = askGate(state->alive(), message);
     GVariant* answer = co_await std::move(asking);
     takeAnswer(answer, out);

@@ -28,10 +28,11 @@ namespace morvane {
 // later, and only the page's own tries again can send it.
 //
 // The hold's states, the same words at the view and at the gate. No clock ends any of them, and
-// every message that ends or keeps one is sent whether or not the task that began it was cancelled.
-//   acting   From `begin` ("morvane.sendHold" on, with the act's approvals and sites; the gate
-//            counts a new step) to the act's answer, `stay` ("morvane.sendHoldReport" -1, what it
-//            counted so far) or `end` ("morvane.sendHold" off). The bar over the page shows it already.
+// every message (MorvaneCore/Page/PageSendMessages.h) that ends or keeps one is sent whether or
+// not the task that began it was cancelled.
+//   acting   From `begin` (MORVANE_HOLD_SET on, with the act's approvals and sites; the gate
+//            counts a new step) to the act's answer, `stay` (MORVANE_HOLD_ANSWERED -1, what it
+//            counted so far) or `end` (MORVANE_HOLD_SET off). The bar over the page shows it already.
 //   staying  After the act's answer the hold stays on the view (`stays`), on the approvals left,
 //            over every document the view loads, since what an act set off can come later (a
 //            retry, a debounced save, the next document). `stayingHeld` tells what it held since
@@ -39,36 +40,36 @@ namespace morvane {
 //            spends the approvals left (`approvalsLapsed`: report 0). Ends when the user takes the
 //            page back: their own click, touch or key press in the view (not a modifier alone,
 //            Escape, or the context menu's button or key), a scroll there, or their own navigation
-//            there ("morvane.sendHoldTakeBack", or `letGo`), never by their input in another view;
-//            or when a step there no longer asks first (`letGo`: "morvane.sendHold" off). The next
+//            there (MORVANE_HOLD_TAKE_BACK, or `letGo`), never by their input in another view;
+//            or when a step there no longer asks first (`letGo`: MORVANE_HOLD_SET off). The next
 //            act's `begin` takes it over, with no moment off between them.
 //   keeping  The user took the page back while the gate had stopped something on the document
-//            (each first stop comes as "morvane.sendStopped"; the view lists them as `stops`):
+//            (each first stop comes as MORVANE_HOLD_STOPPED; the view lists them as `stops`):
 //            nothing the page sends on its own goes, on no approval, whatever its address or body,
 //            until the user chooses on the bar; what their own input sets off goes at once (the
 //            gate hears of each trusted press, key or touch in a frame of the page, and what starts
 //            before that turn of the page's loop ends is theirs). A scroll changes nothing then.
 //            The view refuses the page's own form posts. A navigation of the user's own goes at
-//            once and makes the hold a leaving one ("morvane.sendHoldUserGoes"): what the page it
+//            once and makes the hold a leaving one (MORVANE_HOLD_USER_GOES): what the page it
 //            leaves still sends is held, the document it loads is not, in any web process. `kept`
 //            is the user's own choice from the bar (`keepStopped`). Lasts over the page's own next
 //            documents (a reload that resumes what was stopped; one in another web process is
-//            told "morvane.sendHoldKeeping"); ends with the user's navigation, their Let Go
+//            told MORVANE_HOLD_KEEPING); ends with the user's navigation, their Let Go
 //            (`letGo`), or the tab.
 //   leaving  `holdLeaving` as the agent leaves the page (a navigation): the staying hold goes on
-//            with no approvals, or else a new one ("morvane.sendHold" on, leaving) holds what the
+//            with no approvals, or else a new one (MORVANE_HOLD_SET on, leaving) holds what the
 //            page sends as it goes. Ends with the view's next document at both places, or
 //            `endLeaving` where no new document came (a download, a move in the page).
 //   closing  `holdLeaving` as the agent closes the tab: the view lives until its page has unloaded
 //            under the hold (at the gate one on, not leaving: no next document comes), which ends
 //            with the page, or by `endLeaving` where the page stays open. A page that never unloads
 //            has its web process ended only when no other page shares it.
-// A hold put on a tab an act opened (`holdOpened`, "morvane.holdOpened") counts on the acting
-// page's hold where both share a process; a window a page opened ("morvane.opened") joins its
+// A hold put on a tab an act opened (`holdOpened`, MORVANE_HOLD_OPENED) counts on the acting
+// page's hold where both share a process; a window a page opened (MORVANE_HOLD_JOIN) joins its
 // opener's group, and the user's own input in either ends the holds of both. A held view's next
 // document in a new web process is held from its first request (`heldPages` as the process
 // starts, and the mark its content manager runs in each document). A hold the view drops without
-// an end, or one a process was told of after it ended, is ended at the gate ("morvane.sendHold" off).
+// an end, or one a process was told of after it ended, is ended at the gate (MORVANE_HOLD_SET off).
 // callback-safe: each coroutine copies the shared state first and touches only that, and its locals, after an await
 class PageSendHold {
 public:

@@ -45,7 +45,7 @@ void formAnswered(GObject*, GAsyncResult* result, gpointer data) {
     (*ask)->replied = true;
     GVariant* answer = (*ask)->view ? PageSendReading::replyParameters((*ask)->view.get(), result) : nullptr;
     gboolean held = TRUE;
-    if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(b)"))) g_variant_get(answer, "(b)", &held);
+    morvaneHoldYesRead(answer, &held);
     if (answer) g_variant_unref(answer);
     answerForm(**ask, !held);
 }
@@ -70,9 +70,9 @@ void askOfForm(const std::shared_ptr<PageSendHold::State>& state, WebKitWebView*
                                                  PageSendHold::named(method ? method : "POST", address)});
     g_timeout_add_full(G_PRIORITY_DEFAULT, formAnswerWithinMs, &formWaited, new FormAskRef(ask),
                        [](gpointer data) { delete static_cast<FormAskRef*>(data); });
-    webkit_web_view_send_message_to_page(
-        view, webkit_user_message_new("morvane.formCheck", g_variant_new("(ss)", method ? method : "POST", address.c_str())),
-        nullptr, &formAnswered, new FormAskRef(ask));
+    webkit_web_view_send_message_to_page(view,
+                                         webkit_user_message_new(MORVANE_HOLD_FORM_CHECK, morvaneHoldFormNew(method, address.c_str())),
+                                         nullptr, &formAnswered, new FormAskRef(ask));
 }
 }  // namespace
 
@@ -93,17 +93,16 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
     if (state->keeping && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && action &&
         webkit_navigation_action_is_user_gesture(action)) {
         const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-        state->leaving = true;
+        state->kind = PageSendHold::State::Kind::leaving;
         unregister(*state);
-        webkit_web_view_send_message_to_page(
-            view, webkit_user_message_new("morvane.sendHoldUserGoes", g_variant_new("(s)", uri ? uri : "")), nullptr,
-            nullptr, nullptr);
+        webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_USER_GOES, morvaneHoldTextNew(uri)),
+                                             nullptr, nullptr, nullptr);
         return FALSE;
     }
     if (reads(method)) return FALSE;
     if (state->keeping) {
         // The user's own navigation under way, moved on by its site.
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || state->leaving) return FALSE;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || state->leaving()) return FALSE;
         const char* uri = webkit_uri_request_get_uri(request);
         add(state->held, named(method, uri ? uri : ""));
         webkit_policy_decision_ignore(decision);
@@ -123,8 +122,8 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
         add(state->held, named(method, address));
         // The card the agent asks for next shows this form, as the page reads it.
         webkit_web_view_send_message_to_page(
-            view, webkit_user_message_new("morvane.formRefused", g_variant_new("(ss)", method ? method : "POST", address.c_str())),
-            nullptr, nullptr, nullptr);
+            view, webkit_user_message_new(MORVANE_HOLD_FORM_REFUSED, morvaneHoldFormNew(method, address.c_str())), nullptr,
+            nullptr, nullptr);
     } else {
         add(approvalsOver(*state) > 0 ? state->elsewhere : state->held, named(method, address));
     }

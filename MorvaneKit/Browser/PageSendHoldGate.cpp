@@ -8,22 +8,9 @@ using namespace SendHold;
 
 namespace SendHold {
 
-std::vector<std::string> strings(GVariant* array) {
-    std::vector<std::string> out;
-    GVariantIter iter;
-    g_variant_iter_init(&iter, array);
-    const char* text = nullptr;
-    while (g_variant_iter_next(&iter, "&s", &text)) add(out, text);
-    return out;
-}
-
 WebKitUserMessage* holdMessage(bool on, std::int64_t approvals, const std::vector<std::string>& sites, bool leaving) {
-    GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
-    for (const auto& site : sites) g_variant_builder_add(&builder, "s", site.c_str());
-    GVariant* list = g_variant_builder_end(&builder);
-    return webkit_user_message_new("morvane.sendHold",
-                                   g_variant_new("(bx@asb)", on, static_cast<gint64>(approvals), list, leaving));
+    return webkit_user_message_new(MORVANE_HOLD_SET, morvaneHoldSetNew(on, static_cast<gint64>(approvals),
+                                                                       PageSendReading::list(sites), leaving));
 }
 
 namespace {
@@ -79,19 +66,28 @@ Task<WebKitUserContentFilter*> socketRules() {
     co_return compiled;
 }
 
+namespace {
 std::map<WebKitUserContentManager*, int>& socketHolds() {
     static std::map<WebKitUserContentManager*, int> holds;
     return holds;
 }
+}  // namespace
 
-void socketsOff(GObjectRef<WebKitUserContentManager>& manager, WebKitUserContentFilter* rules) {
-    if (!manager || !rules) return;
-    auto entry = socketHolds().find(manager.get());
+void socketsOn(Sockets& sockets, WebKitWebView* view, WebKitUserContentFilter* rules) {
+    auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(view));
+    if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
+    sockets.manager = std::move(manager);
+    sockets.rules = rules;
+}
+
+void socketsOff(Sockets& sockets) {
+    if (!sockets.manager || !sockets.rules) return;
+    auto entry = socketHolds().find(sockets.manager.get());
     if (entry != socketHolds().end() && --entry->second <= 0) {
         socketHolds().erase(entry);
-        webkit_user_content_manager_remove_filter(manager.get(), rules);
+        webkit_user_content_manager_remove_filter(sockets.manager.get(), sockets.rules);
     }
-    manager = {};
+    sockets.manager = {};
 }
 
 // The holds of acts and scripts that are on now: each view is held, whichever page (and id) it
@@ -164,7 +160,7 @@ void unregister(PageSendHold::State& state) {
 }
 
 void enregister(PageSendHold::State& state) {
-    if (state.registered || !state.pageId || state.leaving) return;
+    if (state.registered || !state.pageId || state.leaving()) return;
     state.registered = true;
     heldRegistry().push_back(&state);
     markOn(state, state.alive().get());
@@ -184,31 +180,21 @@ void addSpent(std::vector<std::string>& into, const std::vector<std::string>& li
 }
 }  // namespace
 
+void takeReport(const MorvaneHoldReport& report, PageSendHold::Held& out) {
+    for (char** entry = report.retried; entry && *entry; ++entry) add(out.retried, *entry);
+    out.reachedGate = true;
+    out.sent += std::max<gint64>(0, report.sent);
+    out.heldAtGate += std::max<gint64>(0, report.heldCount);
+    for (char** entry = report.held; entry && *entry; ++entry) add(out.held, *entry);
+    for (char** entry = report.stopped; entry && *entry; ++entry) add(out.stopped, *entry);
+    for (char** line = report.spent; line && *line && out.spent.size() < spentAtMost; ++line) out.spent.emplace_back(*line);
+}
+
 void takeAnswer(GVariant* answer, PageSendHold::Held& out) {
     if (!answer) return;
-    if (g_variant_is_of_type(answer, G_VARIANT_TYPE("(xxasasasas)"))) {
-        gint64 sent = 0;
-        gint64 heldCount = 0;
-        GVariant* held = nullptr;
-        GVariant* stopped = nullptr;
-        GVariant* spent = nullptr;
-        GVariant* retried = nullptr;
-        g_variant_get(answer, "(xx@as@as@as@as)", &sent, &heldCount, &held, &stopped, &spent, &retried);
-        for (auto& entry : strings(retried)) add(out.retried, std::move(entry));
-        g_variant_unref(retried);
-        out.reachedGate = true;
-        out.sent += std::max<gint64>(0, sent);
-        out.heldAtGate += std::max<gint64>(0, heldCount);
-        for (auto& entry : strings(held)) add(out.held, std::move(entry));
-        for (auto& entry : strings(stopped)) add(out.stopped, std::move(entry));
-        GVariantIter iter;
-        g_variant_iter_init(&iter, spent);
-        const char* line = nullptr;
-        while (out.spent.size() < spentAtMost && g_variant_iter_next(&iter, "&s", &line)) out.spent.emplace_back(line);
-        g_variant_unref(held);
-        g_variant_unref(stopped);
-        g_variant_unref(spent);
-    }
+    MorvaneHoldReport report;
+    if (morvaneHoldReportRead(answer, MORVANE_HOLD_LIST_AT_MOST, &report)) takeReport(report, out);
+    morvaneHoldReportClear(&report);
     g_variant_unref(answer);
 }
 
@@ -232,24 +218,21 @@ bool anything(const PageSendHold::Held& held) {
 
 GVariant* PageSendHold::heldPages() {
     GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(tas)"));
+    morvaneHoldPagesBegin(&builder);
     // Under the id each view's page has now.
     for (State* state : heldRegistry()) {
         auto view = state->alive();
         if (!view) continue;
-        GVariantBuilder sites;
-        g_variant_builder_init(&sites, G_VARIANT_TYPE("as"));
-        for (const auto& site : state->sites) g_variant_builder_add(&sites, "s", site.c_str());
-        g_variant_builder_add(&builder, "(t@as)", static_cast<guint64>(webkit_web_view_get_page_id(view.get())),
-                              g_variant_builder_end(&sites));
+        morvaneHoldPagesAdd(&builder, static_cast<guint64>(webkit_web_view_get_page_id(view.get())),
+                            PageSendReading::list(state->sites));
     }
-    return g_variant_builder_end(&builder);
+    return morvaneHoldPagesEnd(&builder);
 }
 
 Task<std::int64_t> PageSendHold::socketsMade(WebKitWebView* view) {
     if (!view) co_return 0;
     auto pin = GObjectRef<WebKitWebView>::retain(view);
-    WebKitUserMessage* message = webkit_user_message_new("morvane.sockets", nullptr);
+    WebKitUserMessage* message = webkit_user_message_new(MORVANE_HOLD_SOCKETS, nullptr);
     auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
         webkit_web_view_send_message_to_page(pin.get(), message, c, cb, data);
     });
@@ -260,7 +243,7 @@ Task<std::int64_t> PageSendHold::socketsMade(WebKitWebView* view) {
     if (!reply) co_return 0;
     gint64 count = 0;
     GVariant* answer = webkit_user_message_get_parameters(reply);
-    if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(x)"))) g_variant_get(answer, "(x)", &count);
+    morvaneHoldCountRead(answer, &count);
     g_object_unref(reply);
     co_return std::max<gint64>(0, count);
 }

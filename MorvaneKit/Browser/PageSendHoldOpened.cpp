@@ -46,30 +46,22 @@ Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKi
     // process the view already has (the acting view's, for a related view) hears it now, and
     // counts its sends on the acting page's hold there.
     enregister(*hold->state_);
-    GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
-    for (const auto& site : hold->state_->sites) g_variant_builder_add(&builder, "s", site.c_str());
-    GVariant* list = g_variant_builder_end(&builder);
+    GVariant* list = PageSendReading::list(hold->state_->sites);
     const guint64 actingPage = acting ? webkit_web_view_get_page_id(acting) : 0;
     auto actingView = GObjectRef<WebKitWebView>::retain(acting);
-    WebKitUserMessage* message = webkit_user_message_new("morvane.holdOpened", g_variant_new("(t@as)", actingPage, list));
+    WebKitUserMessage* message = webkit_user_message_new(MORVANE_HOLD_OPENED, morvaneHoldOpenedNew(actingPage, list));
     auto pin = GObjectRef<WebKitWebView>::retain(opened);
     auto state = hold->state_;
     stay(opened, std::move(hold));
     spawn([pin, state]() -> Task<void> {
-        if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended) {
-            auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(pin.get()));
-            if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
-            state->sockets = std::move(manager);
-            state->socketRules = rules;
-        }
+        if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended)
+            socketsOn(state->sockets, pin.get(), rules);
     });
     auto asking = askGate(pin, message);
     GVariant* answer = co_await std::move(asking);
     if (!answer) co_return Opened::unreached;
     gboolean joined = FALSE;
-    const bool answered = g_variant_is_of_type(answer, G_VARIANT_TYPE("(b)"));
-    if (answered) g_variant_get(answer, "(b)", &joined);
+    const bool answered = morvaneHoldYesRead(answer, &joined);
     g_variant_unref(answer);
     if (joined && !state->ended) g_weak_ref_set(&state->actingView, actingView.get());
     co_return !answered ? Opened::unreached : joined ? Opened::shared : Opened::apart;
@@ -94,7 +86,7 @@ void PageSendHold::opened(WebKitWebView* opener, WebKitWebView* popup) {
             auto* views = static_cast<Pair*>(data);
             const guint64 id = webkit_web_view_get_page_id(views->opener.get());
             webkit_web_view_send_message_to_page(views->popup.get(),
-                                                 webkit_user_message_new("morvane.opened", g_variant_new("(t)", id)),
+                                                 webkit_user_message_new(MORVANE_HOLD_JOIN, morvaneHoldPageNew(id)),
                                                  nullptr, nullptr, nullptr);
             return G_SOURCE_REMOVE;
         },

@@ -6,12 +6,21 @@
 
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Page/PageSendMessages.h"
 #include "MorvaneKit/Browser/ContentRuleStore.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Browser/PageSendReading.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 
 namespace morvane {
+
+namespace SendHold {
+// The socket rules a hold put on its view's content manager (PageSendHoldGate.cpp), while they are.
+struct Sockets {
+    GObjectRef<WebKitUserContentManager> manager;
+    WebKitUserContentFilter* rules = nullptr;
+};
+}  // namespace SendHold
 
 struct PageSendHold::State {
     // The view is not kept alive by a hold that stays on it: a closed tab's view goes, and its
@@ -21,15 +30,17 @@ struct PageSendHold::State {
     guint64 pageId = 0;
     std::int64_t approvals = 0;
     std::vector<std::string> sites;
-    bool leaving = false;
-    // The closing state; `dropped` once it ended before it stayed on the view.
-    bool closing = false;
-    bool dropped = false;
+    // Which of the hold's states it was put on for (PageSendHold.h): an act's (acting, staying,
+    // keeping), or the leaving or closing state's own. An act's hold the user took back turns
+    // leaving with their own navigation.
+    enum class Kind { act, leaving, closing };
+    Kind kind = Kind::act;
+    bool leaving() const { return kind == Kind::leaving; }
+    bool dropped = false;  // a closing hold that ended before it stayed on the view
     gulong handler = 0;
     std::vector<std::string> held, elsewhere;
     std::weak_ptr<State> self;  // for a decision answered later
-    GObjectRef<WebKitUserContentManager> sockets;  // while the socket rules are on it
-    WebKitUserContentFilter* socketRules = nullptr;
+    SendHold::Sockets sockets;
     bool ended = false;       // at the view
     bool gateTold = false;    // the gate heard it end, or another hold took it over there
     bool registered = false;  // counted in `heldPages`, and marked on the view's content manager
@@ -72,7 +83,7 @@ std::optional<std::string> hostOf(const std::string& address);
 void add(std::vector<std::string>& list, std::string entry);
 
 // The gate (PageSendHoldGate.cpp).
-// The message "morvane.sendHold" to the page's request gate, (b on, x approvals, as sites, b leaving).
+// The message MORVANE_HOLD_SET to the page's request gate.
 WebKitUserMessage* holdMessage(bool on, std::int64_t approvals, const std::vector<std::string>& sites, bool leaving);
 // One message to the page's request gate; its reply's parameters, or nothing. It goes, and its
 // answer is waited for, whether or not the task is cancelled: the gate and the view stay in step.
@@ -82,10 +93,11 @@ Task<GVariant*> tellGate(GObjectRef<WebKitWebView> view, bool on, std::int64_t a
 // The rules that keep sockets from opening while a hold is on, compiled once for the process;
 // nothing when the store could not compile them.
 Task<WebKitUserContentFilter*> socketRules();
-// Views may share one content manager (a window and the popups it opened): the rules stay on it
-// while any of their holds is on.
-std::map<WebKitUserContentManager*, int>& socketHolds();
-void socketsOff(GObjectRef<WebKitUserContentManager>& manager, WebKitUserContentFilter* rules);
+// Puts `rules` on the view's content manager for a hold, and takes them off. Views may share one
+// content manager (a window and the popups it opened): the rules stay on it while any of their
+// holds is on.
+void socketsOn(Sockets& sockets, WebKitWebView* view, WebKitUserContentFilter* rules);
+void socketsOff(Sockets& sockets);
 // Counting the hold in `heldPages` and marking its view's content manager, and undoing that.
 void unregister(PageSendHold::State& state);
 // A leaving hold is not counted: a process that starts for the next document holds nothing of
@@ -93,7 +105,9 @@ void unregister(PageSendHold::State& state);
 void enregister(PageSendHold::State& state);
 // Whether a hold of an act or a script is on the view now.
 bool registeredOn(WebKitWebView* view);
-// The gate's answer, (x sent, x held, as held, as stopped, as spent, as retried), added to `out`.
+// The gate's report, added to `out`; takeAnswer reads it from the reply's parameters, which it
+// unrefs.
+void takeReport(const MorvaneHoldReport& report, PageSendHold::Held& out);
 void takeAnswer(GVariant* answer, PageSendHold::Held& out);
 void merge(PageSendHold::Held& into, const PageSendHold::Held& from);
 bool anything(const PageSendHold::Held& held);

@@ -34,12 +34,10 @@ PageSendHold::Staying* PageSendHold::stayingOf(WebKitWebView* view, bool create)
 }
 
 gboolean PageSendHold::pageMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer) {
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendStopped") != 0) return FALSE;
-    GVariant* params = webkit_user_message_get_parameters(message);
+    if (g_strcmp0(webkit_user_message_get_name(message), MORVANE_HOLD_STOPPED) != 0) return FALSE;
     Staying* staying = stayingOf(view, false);
-    if (staying && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) {
-        const char* line = nullptr;
-        g_variant_get(params, "(&s)", &line);
+    const char* line = nullptr;
+    if (staying && morvaneHoldTextRead(webkit_user_message_get_parameters(message), MORVANE_HOLD_TEXT_AT_MOST, &line)) {
         if (staying->stops.size() < stoppedShownAtMost &&
             std::find(staying->stops.begin(), staying->stops.end(), line) == staying->stops.end()) {
             staying->stops.emplace_back(line);
@@ -98,8 +96,8 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
     if (!staying->hold) {
         if (!scrolled && actingOn(view) <= 0 && viewGroups().contains(view))
             webkit_web_view_send_message_to_page(
-                view, webkit_user_message_new("morvane.sendHoldTakeBack", g_variant_new("(bb)", FALSE, TRUE)), nullptr,
-                nullptr, nullptr);
+                view, webkit_user_message_new(MORVANE_HOLD_TAKE_BACK, morvaneHoldTakeBackNew(FALSE, TRUE)), nullptr, nullptr,
+                nullptr);
         return;
     }
     State& state = *staying->hold->state_;
@@ -108,12 +106,12 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
     // At once, before the press reaches the page: a form the user sends is the gate's to decide.
     if (!scrolled) {
         state.keeping = true;
-        socketsOff(state.sockets, state.socketRules);
+        socketsOff(state.sockets);
     }
     staying->takingBack = true;
     auto pin = GObjectRef<WebKitWebView>::retain(view);
     std::weak_ptr<State> asked = staying->hold->state_;
-    WebKitUserMessage* message = webkit_user_message_new("morvane.sendHoldTakeBack", g_variant_new("(bb)", scrolled, FALSE));
+    WebKitUserMessage* message = webkit_user_message_new(MORVANE_HOLD_TAKE_BACK, morvaneHoldTakeBackNew(scrolled, FALSE));
     auto asking = std::make_shared<Task<GVariant*>>(askGate(pin, message));
     spawn([asking, pin, asked]() -> Task<void> {
         GVariant* answer = co_await std::move(*asking);
@@ -121,21 +119,14 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
         if (now) now->takingBack = false;
         gboolean ended = FALSE;
         gboolean keeping = FALSE;
-        GVariant* stopped = nullptr;
-        GVariant* report = nullptr;
-        if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(bbas(xxasasasas))")))
-            g_variant_get(answer, "(bb@as@(xxasasasas))", &ended, &keeping, &stopped, &report);
-        if (answer) g_variant_unref(answer);
+        char** stopped = nullptr;
+        MorvaneHoldReport report;
         Held held;
-        takeAnswer(report, held);
-        std::vector<std::string> lines;
-        if (stopped) {
-            GVariantIter iter;
-            g_variant_iter_init(&iter, stopped);
-            const char* line = nullptr;
-            while (lines.size() < stoppedShownAtMost && g_variant_iter_next(&iter, "&s", &line)) lines.emplace_back(line);
-            g_variant_unref(stopped);
-        }
+        if (morvaneHoldTakenBackRead(answer, stoppedShownAtMost, &ended, &keeping, &stopped, &report))
+            takeReport(report, held);
+        morvaneHoldReportClear(&report);
+        if (answer) g_variant_unref(answer);
+        std::vector<std::string> lines = PageSendReading::taken(stopped);
         // A page that did not answer, or a hold another took over meanwhile, stays as it is.
         if (!now || !now->hold || now->hold->state_ != asked.lock() || !held.reachedGate) co_return;
         State& on = *now->hold->state_;
@@ -150,7 +141,7 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
             now->kept = false;
         } else {
             on.keeping = on.keeping || keeping;
-            if (on.keeping) socketsOff(on.sockets, on.socketRules);
+            if (on.keeping) socketsOff(on.sockets);
             now->stops = std::move(lines);
         }
         changed();
@@ -222,14 +213,14 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
         changed();
     }
     // A leaving hold ends with the document it held; an act's goes on over the next one.
-    if (staying->hold && staying->hold->state_->leaving) {
+    if (staying->hold && staying->hold->state_->leaving()) {
         letGo(view);
         return;
     }
     // A web process the page's own move went to held it from its start as after an act: it is
     // told the hold keeps as it did.
     if (keeping)
-        webkit_web_view_send_message_to_page(view, webkit_user_message_new("morvane.sendHoldKeeping", nullptr), nullptr,
+        webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_KEEPING, nullptr), nullptr,
                                              nullptr, nullptr);
     // A process the new document went to may have been told of a hold that has since ended.
     if (!staying->hold && !registeredOn(view)) {

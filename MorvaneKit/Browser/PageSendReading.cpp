@@ -1,5 +1,7 @@
 #include "MorvaneKit/Browser/PageSendReading.h"
 
+#include "MorvaneCore/Page/PageSendMessages.h"
+
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 
@@ -8,15 +10,6 @@ namespace morvane::PageSendReading {
 namespace {
 
 constexpr std::size_t linesAtMost = 16;
-
-std::vector<std::string> strings(GVariant* array) {
-    std::vector<std::string> out;
-    GVariantIter iter;
-    g_variant_iter_init(&iter, array);
-    const char* text = nullptr;
-    while (out.size() < linesAtMost && g_variant_iter_next(&iter, "&s", &text)) out.emplace_back(text);
-    return out;
-}
 
 // The reply's parameters to one message to the page, or nothing.
 Task<GVariant*> ask(WebKitWebView* view, const char* name) {
@@ -30,6 +23,20 @@ Task<GVariant*> ask(WebKitWebView* view, const char* name) {
 }
 
 }  // namespace
+
+GVariant* list(const std::vector<std::string>& strings) {
+    std::vector<const char*> raw;
+    raw.reserve(strings.size());
+    for (const auto& text : strings) raw.push_back(text.c_str());
+    return morvaneHoldList(raw.data(), static_cast<gssize>(raw.size()));
+}
+
+std::vector<std::string> taken(char** strings) {
+    std::vector<std::string> out;
+    for (char** one = strings; one && *one; ++one) out.emplace_back(*one);
+    g_strfreev(strings);
+    return out;
+}
 
 GVariant* replyParameters(WebKitWebView* view, GAsyncResult* result) {
     GError* error = nullptr;
@@ -45,17 +52,15 @@ GVariant* replyParameters(WebKitWebView* view, GAsyncResult* result) {
 Task<Reading> read(WebKitWebView* view) {
     Reading out;
     if (!view) co_return out;
-    auto asking = ask(view, "morvane.sendReading");
+    auto asking = ask(view, MORVANE_HOLD_READING);
     GVariant* answer = co_await std::move(asking);
     if (!answer) co_return out;
-    if (g_variant_is_of_type(answer, G_VARIANT_TYPE("(bas)"))) {
-        gboolean held = FALSE;
-        GVariant* lines = nullptr;
-        g_variant_get(answer, "(b@as)", &held, &lines);
+    gboolean held = FALSE;
+    char** lines = nullptr;
+    if (morvaneHoldReadingRead(answer, linesAtMost, &held, &lines)) {
         out.reached = true;
         out.held = held;
-        out.lines = strings(lines);
-        g_variant_unref(lines);
+        out.lines = taken(lines);
     }
     g_variant_unref(answer);
     co_return out;
@@ -64,30 +69,21 @@ Task<Reading> read(WebKitWebView* view) {
 void grant(WebKitWebView* view, const std::vector<Grant>& grants) {
     if (!view) return;
     GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(xas)"));
-    for (const auto& grant : grants) {
-        GVariantBuilder lines;
-        g_variant_builder_init(&lines, G_VARIANT_TYPE("as"));
-        for (const auto& line : grant.lines) g_variant_builder_add(&lines, "s", line.c_str());
-        g_variant_builder_add(&builder, "(x@as)", static_cast<gint64>(grant.sends), g_variant_builder_end(&lines));
-    }
+    morvaneHoldGrantsBegin(&builder);
+    for (const auto& grant : grants) morvaneHoldGrantsAdd(&builder, static_cast<gint64>(grant.sends), list(grant.lines));
     // Sent before the hold's own message, which the page takes after it.
-    webkit_web_view_send_message_to_page(
-        view, webkit_user_message_new("morvane.sendGrant", g_variant_new("(@a(xas))", g_variant_builder_end(&builder))),
-        nullptr, nullptr, nullptr);
+    webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_GRANT, morvaneHoldGrantsEnd(&builder)),
+                                         nullptr, nullptr, nullptr);
 }
 
 Task<std::vector<std::string>> unapproved(WebKitWebView* view) {
     std::vector<std::string> out;
     if (!view) co_return out;
-    auto asking = ask(view, "morvane.sendUnapproved");
+    auto asking = ask(view, MORVANE_HOLD_UNAPPROVED);
     GVariant* answer = co_await std::move(asking);
     if (!answer) co_return out;
-    if (g_variant_is_of_type(answer, G_VARIANT_TYPE("(as)"))) {
-        GVariant* lines = g_variant_get_child_value(answer, 0);
-        out = strings(lines);
-        g_variant_unref(lines);
-    }
+    char** lines = nullptr;
+    if (morvaneHoldLinesRead(answer, linesAtMost, &lines)) out = taken(lines);
     g_variant_unref(answer);
     co_return out;
 }

@@ -34,6 +34,10 @@ void grant(WebKitWebView* view, const std::vector<Grant>& grants);
 GVariant* replyParameters(WebKitWebView* view, GAsyncResult* result);
 // What the last hold kept back because no approval's card showed it; emptied as it is given.
 Task<std::vector<std::string>> unapproved(WebKitWebView* view);
+// A list as the send hold's messages carry it (MorvaneCore/Page/PageSendMessages.h), floating.
+GVariant* list(const std::vector<std::string>& strings);
+// The strings one of those messages' readers gave (NULL for none), which it frees.
+std::vector<std::string> taken(char** strings);
 
 }  // namespace PageSendReading
 

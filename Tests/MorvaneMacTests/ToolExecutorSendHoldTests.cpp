@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include "MorvaneCore/Agent/MacAgentRuns.h"
+#include "MorvaneCore/Page/PageSendMessages.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Agent/StepTitle.h"
@@ -1853,7 +1854,7 @@ TEST(ToolExecutorSendHold, TheGateAnswersTheUsersTakingBackAsTheMessageSays) {
             bool* answered;
         } asked{&answer, &answered};
         webkit_web_view_send_message_to_page(
-            view, webkit_user_message_new("morvane.sendHoldTakeBack", g_variant_new("(bb)", c.scrolled, FALSE)), nullptr,
+            view, webkit_user_message_new(MORVANE_HOLD_TAKE_BACK, morvaneHoldTakeBackNew(c.scrolled, FALSE)), nullptr,
             +[](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* into = static_cast<Asked*>(data);
                 WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
@@ -1864,18 +1865,18 @@ TEST(ToolExecutorSendHold, TheGateAnswersTheUsersTakingBackAsTheMessageSays) {
             },
             &asked);
         ASSERT_TRUE(runUntil([&] { return answered; }, 20s));
-        ASSERT_TRUE(answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(bbas(xxasasasas))")));
         gboolean ended = FALSE;
         gboolean keeping = FALSE;
-        GVariant* lines = nullptr;
-        GVariant* report = nullptr;
-        g_variant_get(answer, "(bb@as@(xxasasasas))", &ended, &keeping, &lines, &report);
+        char** lines = nullptr;
+        MorvaneHoldReport report;
+        const bool read = morvaneHoldTakenBackRead(answer, MORVANE_HOLD_LIST_AT_MOST, &ended, &keeping, &lines, &report);
+        morvaneHoldReportClear(&report);
+        if (answer) g_variant_unref(answer);
+        ASSERT_TRUE(read);
         EXPECT_EQ(bool(ended), c.ended);
         EXPECT_EQ(bool(keeping), c.keeping);
-        EXPECT_EQ(g_variant_n_children(lines), c.lines);
-        g_variant_unref(lines);
-        g_variant_unref(report);
-        g_variant_unref(answer);
+        EXPECT_EQ(lines ? g_strv_length(lines) : 0u, c.lines);
+        g_strfreev(lines);
         PageSendHold::letGo(view);
     }
 }

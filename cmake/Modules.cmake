@@ -22,10 +22,14 @@ function(morvane_test_binary name dir label)
   if(label STREQUAL "ui")
     set(lock RESOURCE_LOCK display-focus)
   endif()
+  # The test display has only Mesa's software GL, where the program paints its pages on the CPU
+  # (its views turn acceleration off there). A test's own web view would paint through Skia's GPU
+  # threads on that GL instead, which crash inside the driver on a busy machine and take the page's
+  # process with them.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} TIMEOUT 180 ${lock})
+    PROPERTIES LABELS ${label} TIMEOUT 180 ENVIRONMENT WEBKIT_SKIA_ENABLE_CPU_RENDERING=1 ${lock})
 endfunction()
 
 # The tests' paths live in one file the build writes (Tests/Support/TestPaths.h says why).

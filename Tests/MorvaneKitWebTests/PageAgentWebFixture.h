@@ -1,6 +1,7 @@
 #pragma once
 // Real web views on the bridge's fixture pages, served from two loopback ports so that a frame
 // from the second one is cross-origin.
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -82,6 +83,12 @@ public:
         gtk_window_set_default_size(GTK_WINDOW(window_), 1024, 768);
         gtk_window_set_child(GTK_WINDOW(window_), GTK_WIDGET(view_));
         gtk_window_present(GTK_WINDOW(window_));
+        // A page process that dies leaves every later call reading "couldn't start": say why.
+        g_signal_connect(view_, "web-process-terminated", G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+            std::fprintf(stderr, "the page's web process ended: %s\n",
+                         reason == WEBKIT_WEB_PROCESS_CRASHED ? "it crashed"
+                         : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it went over its memory limit" : "it was ended");
+        }), nullptr);
         bridge_ = std::make_unique<PageAgentBridge>(view_, "morvane");
     }
     ~BridgePage() {

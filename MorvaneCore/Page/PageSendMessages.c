@@ -1,5 +1,6 @@
 #include "MorvaneCore/Page/PageSendMessages.h"
 
+#include <stdarg.h>
 #include <string.h>
 
 #define REPORT_TYPE "(xxasasasas)"
@@ -8,6 +9,17 @@
 
 static gboolean is(GVariant* value, const char* type) {
     return value && g_variant_is_of_type(value, G_VARIANT_TYPE(type));
+}
+
+// Reads a message of fixed parts straight into the caller's places, when its type is the one the
+// format reads.
+static gboolean unpack(GVariant* value, const char* format, ...) {
+    if (!value || !g_variant_check_format_string(value, format, FALSE)) return FALSE;
+    va_list places;
+    va_start(places, format);
+    g_variant_get_va(value, format, NULL, &places);
+    va_end(places);
+    return TRUE;
 }
 
 static GVariant* listOrEmpty(GVariant* list) {
@@ -98,9 +110,7 @@ gboolean morvaneHoldAnsweredRead(GVariant* params, gint64* approvals) { return m
 GVariant* morvaneHoldTakeBackNew(gboolean scrolled, gboolean grouped) { return g_variant_new("(bb)", scrolled, grouped); }
 
 gboolean morvaneHoldTakeBackRead(GVariant* params, gboolean* scrolled, gboolean* grouped) {
-    if (!is(params, "(bb)")) return FALSE;
-    g_variant_get(params, "(bb)", scrolled, grouped);
-    return TRUE;
+    return unpack(params, "(bb)", scrolled, grouped);
 }
 
 GVariant* morvaneHoldTakenBackNew(gboolean ended, gboolean keeping, GVariant* stopped, GVariant* report) {
@@ -151,36 +161,22 @@ gboolean morvaneHoldOpenedRead(GVariant* params, guint64* actingPage, char*** si
 
 GVariant* morvaneHoldPageNew(guint64 pageId) { return g_variant_new("(t)", pageId); }
 
-gboolean morvaneHoldPageRead(GVariant* params, guint64* pageId) {
-    if (!is(params, "(t)")) return FALSE;
-    g_variant_get(params, "(t)", pageId);
-    return TRUE;
-}
+gboolean morvaneHoldPageRead(GVariant* params, guint64* pageId) { return unpack(params, "(t)", pageId); }
 
 GVariant* morvaneHoldYesNew(gboolean yes) { return g_variant_new("(b)", yes); }
 
-gboolean morvaneHoldYesRead(GVariant* reply, gboolean* yes) {
-    if (!is(reply, "(b)")) return FALSE;
-    g_variant_get(reply, "(b)", yes);
-    return TRUE;
-}
+gboolean morvaneHoldYesRead(GVariant* reply, gboolean* yes) { return unpack(reply, "(b)", yes); }
 
 GVariant* morvaneHoldCountNew(gint64 count) { return g_variant_new("(x)", count); }
 
-gboolean morvaneHoldCountRead(GVariant* reply, gint64* count) {
-    if (!is(reply, "(x)")) return FALSE;
-    g_variant_get(reply, "(x)", count);
-    return TRUE;
-}
+gboolean morvaneHoldCountRead(GVariant* reply, gint64* count) { return unpack(reply, "(x)", count); }
 
 GVariant* morvaneHoldFormNew(const char* method, const char* address) {
     return g_variant_new("(ss)", method ? method : "POST", address ? address : "");
 }
 
 gboolean morvaneHoldFormRead(GVariant* params, const char** method, const char** address) {
-    if (!is(params, "(ss)")) return FALSE;
-    g_variant_get(params, "(&s&s)", method, address);
-    return TRUE;
+    return unpack(params, "(&s&s)", method, address);
 }
 
 GVariant* morvaneHoldReadingNew(gboolean held, GVariant* lines) {

@@ -49,6 +49,9 @@ GskRenderNode* widgetRenderNode(Gtk::Widget& widget, bool withPopovers) {
         }
         GdkFrameClock* clock = gtk_widget_get_frame_clock(w);
         if (!clock) return nullptr;
+        // The loop below runs whatever else is due, which may close the window.
+        g_object_ref(clock);
+        g_object_ref(w);
         bool painted = false, late = false;
         const gulong id = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
         const guint timer = g_timeout_add_seconds(5, +[](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &late);
@@ -56,21 +59,28 @@ GskRenderNode* widgetRenderNode(Gtk::Widget& widget, bool withPopovers) {
         while (!painted && !late) g_main_context_iteration(nullptr, TRUE);
         if (!late) g_source_remove(timer);
         g_signal_handler_disconnect(clock, id);
+        g_object_unref(clock);
+        const bool shown = gtk_widget_get_mapped(w);
+        g_object_unref(w);
+        if (!shown) return nullptr;
     }
     return nullptr;
 }
 
-bool writeWidgetSnapshot(Gtk::Widget& widget, const std::filesystem::path& file) {
+GdkTexture* renderWidget(Gtk::Widget& widget, bool withPopovers) {
     GtkWidget* w = widget.gobj();
+    GskRenderNode* node = widgetRenderNode(widget, withPopovers);
+    if (!node) return nullptr;
     GtkNative* native = gtk_widget_get_native(w);
     GskRenderer* renderer = native ? gtk_native_get_renderer(native) : nullptr;
-    if (!renderer) return false;
-    GskRenderNode* node = widgetRenderNode(widget, true);
-    if (!node) return false;
-
     graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(gtk_widget_get_width(w)), static_cast<float>(gtk_widget_get_height(w)));
-    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
+    GdkTexture* texture = renderer ? gsk_renderer_render_texture(renderer, node, &bounds) : nullptr;
     gsk_render_node_unref(node);
+    return texture;
+}
+
+bool writeWidgetSnapshot(Gtk::Widget& widget, const std::filesystem::path& file) {
+    GdkTexture* texture = renderWidget(widget, true);
     if (!texture) return false;
     bool ok = gdk_texture_save_to_png(texture, file.c_str());
     g_object_unref(texture);

@@ -10,6 +10,9 @@ namespace morvane {
 // null when it draws nothing.
 GskRenderNode* widgetRenderNode(Gtk::Widget& widget, bool withPopovers);
 
+// What a mapped widget draws, rendered by its window's renderer; null when nothing could be.
+GdkTexture* renderWidget(Gtk::Widget& widget, bool withPopovers);
+
 // Renders a widget as it is on screen into a PNG file; false when nothing could be rendered.
 bool writeWidgetSnapshot(Gtk::Widget& widget, const std::filesystem::path& file);
 

@@ -44,19 +44,10 @@ struct Picture {
 
 inline Picture render(Gtk::Widget& widget) {
     Picture picture;
-    GtkWidget* w = widget.gobj();
-    picture.width = gtk_widget_get_width(w);
-    picture.height = gtk_widget_get_height(w);
-    GtkNative* native = gtk_widget_get_native(w);
-    GskRenderer* renderer = native ? gtk_native_get_renderer(native) : nullptr;
-    GskRenderNode* node = renderer ? widgetRenderNode(widget, false) : nullptr;
-    if (!node) {
-        picture.width = picture.height = 0;
-        return picture;
-    }
-    graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, float(picture.width), float(picture.height));
-    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
-    gsk_render_node_unref(node);
+    GdkTexture* texture = renderWidget(widget, false);
+    if (!texture) return picture;
+    picture.width = gdk_texture_get_width(texture);
+    picture.height = gdk_texture_get_height(texture);
     picture.bytes.resize(std::size_t(picture.width) * picture.height * 4);
     gdk_texture_download(texture, picture.bytes.data(), std::size_t(picture.width) * 4);
     g_object_unref(texture);

@@ -546,10 +546,13 @@
           if (m !== 'n') continue;
           // Those beside the way in the page's order: one laid out further off that paints there
           // anyway leaks, and is seen to.
-          const all = n.children, beside = new Set();
-          for (let i = 0; i < all.length; i++) {
-            if (!marks.has(all[i])) continue;
-            for (let j = Math.max(0, i - NEAR_ORDER); j <= Math.min(all.length - 1, i + NEAR_ORDER); j++) beside.add(all[j]);
+          // Walked from each box on the way, never through all the holder holds (a long table's rows).
+          const beside = new Set();
+          for (const c of marks.keys()) {
+            if (c.parentElement !== n) continue;
+            beside.add(c);
+            for (let s = c.previousElementSibling, k = 0; s && k < NEAR_ORDER; s = s.previousElementSibling, k++) beside.add(s);
+            for (let s = c.nextElementSibling, k = 0; s && k < NEAR_ORDER; s = s.nextElementSibling, k++) beside.add(s);
           }
           for (const c of beside) {
             if (marks.has(c) || kept.some((k) => c.contains(k))) continue;
@@ -658,14 +661,15 @@
     // they are taken can, and after them until the calm sheet goes, which happens before the
     // verdict is used. Only for a target inside a shadow tree are it and the boxes beside it and its
     // labels there made transparent from here. No answer is a refusal.
-    async function paintedSight(token, el, type) {
+    // `aimed`, when given, is the step's aim at `el` just now, with nothing run in between.
+    async function paintedSight(token, el, type, aimed) {
       if (!laidOut()) throw paintBusy(el, 'its page has not been laid out in a view');
       const around = lib.sight();
       const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
       if (!h) throw paintBusy(el, 'the view gives no pictures of this page');
       let a;
       // What the script already knows the step reports in its own way (a field still takes a value).
-      try { a = aim(el); } catch (e) { return; }
+      try { a = aimed || aim(el); } catch (e) { return; }
       // Aimed at through its label, it is judged by what the user sees there: the label.
       let shown = a.via ? a.via : a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
       // A box that lays out only its contents is judged by the one the pointer lands on.

@@ -36,6 +36,12 @@
     const SMALLEST_WORDS = 5;
     // Generated words of a box: what ::before or ::after writes, but pictures (url()) and nothing.
     const writesGeneratedWords = (p) => !!p.content && p.content !== 'none' && p.content !== 'normal' && LETTERS.test(p.content.replace(/url\([^)]*\)/g, ''));
+    // The first `n` of a list the engine made, never reaching the rest (a wrapper each, beside a long table).
+    const firstOf = (list, n) => {
+      const out = [];
+      for (let i = 0; i < list.length && i < n; i++) out.push(list[i]);
+      return out;
+    };
     // The element indexes from `from` down to `el`, one of its descendants.
     function chainBelow(from, el) {
       const chain = [];
@@ -128,7 +134,7 @@
       const generated = [];
       let drawn = '';
       const all = el.querySelectorAll('*');
-      const boxes = [el, ...Array.from(all).slice(0, 200)];
+      const boxes = [el, ...firstOf(all, 200)];
       // Whether the box draws nothing but text: then what stands out from most of its box in the
       // picture of it alone is its words. A picture, a background, a frame or a generated box of
       // its own may be laid over them and draw other words in their place, which only a picture with
@@ -193,7 +199,7 @@
       // Looked for among what the boxes round it hold, as pages wrap a field and its controls.
       const looked = new Set();
       for (let up = n.parentElement, level = 0; up && level < 2; up = up.parentElement, level++) {
-        for (const c of Array.from(up.querySelectorAll('*')).slice(0, 64)) {
+        for (const c of firstOf(up.querySelectorAll('*'), 64)) {
           if (looked.has(c) || c === n || c.contains(n) || n.contains(c)) continue;
           looked.add(c);
           const b = c.getBoundingClientRect();
@@ -513,7 +519,7 @@
     const KEPT_MOVING = ['opacity', 'transform', 'filter', 'backgroundColor', 'boxShadow', 'color', 'webkitTextFillColor', 'textShadow'];
     function keptLook(kept) {
       const out = [];
-      for (const k of kept.flatMap((k) => [k, ...Array.from(k.querySelectorAll('*')).slice(0, 16)])) {
+      for (const k of kept.flatMap((k) => [k, ...firstOf(k.querySelectorAll('*'), 16)])) {
         const still = !k.getAnimations({ subtree: true }).length;
         for (const pseudo of [null, '::before', '::after']) {
           const st = getComputedStyle(k, pseudo);

@@ -624,13 +624,20 @@
       return;
     }
     clearCaches();
+    // The first frame is asked for before the first look: a look that outlasts the wait for the
+    // page's next frame then holds that frame back rather than missing it.
+    let shown = document.visibilityState === 'visible';
+    let frame = nextFrame(shown ? FRAME_WAIT : SAMPLE_GAP);
     let aimed = aim(el);
     const changes = changesOver(el);
     try {
       // Looks until three have come on frames one after the other, or the page renders none.
       for (let k = 1, rendered = 0; k < SAMPLES + FRAMES_BEFORE_PICTURES && rendered < FRAMES_BEFORE_PICTURES; k++) {
-        const shown = document.visibilityState === 'visible';
-        const framed = await nextFrame(shown ? FRAME_WAIT : SAMPLE_GAP);
+        if (k > 1) {
+          shown = document.visibilityState === 'visible';
+          frame = nextFrame(shown ? FRAME_WAIT : SAMPLE_GAP);
+        }
+        const framed = await frame;
         rendered = framed ? rendered + 1 : 0;
         clearCaches();
         aimed = aim(el);
@@ -734,7 +741,7 @@
   function openTreesOver(el, box) {
     // Over an element of the document, a document with no open tree has none to find: the hit tests
     // would find none, at a few milliseconds each beside a long table.
-    if (el.getRootNode() === document && !holdsOpenTree()) return [];
+    if (el.getRootNode() === document && holdsNoOpenTree()) return [];
     const points = [];
     for (const fx of [0.1, 0.5, 0.9]) for (const fy of [0.1, 0.5, 0.9]) points.push([box.left + box.width * fx, box.top + box.height * fy]);
     const found = [];
@@ -770,10 +777,13 @@
     'tr', 'track', 'u', 'ul', 'var', 'video', 'wbr', 'svg', 'path', 'g', 'rect', 'circle', 'line', 'polygon', 'polyline', 'ellipse', 'use', 'defs',
     'symbol', 'text', 'tspan', 'stop', 'desc'];
   const MAY_HOLD_TREE = `:not(${HOLD_NO_TREE.join(',')})`;
-  // Whether an element of the document holds an open shadow tree: only those that may are looked at.
-  function holdsOpenTree() {
-    for (const n of document.querySelectorAll(MAY_HOLD_TREE)) if (n.shadowRoot) return true;
-    return false;
+  // Whether the document is seen to hold no open shadow tree: only the elements that may hold one
+  // are looked at, and only when they are few (a page of many of them is hit-tested sooner).
+  function holdsNoOpenTree() {
+    const may = document.querySelectorAll(MAY_HOLD_TREE);
+    if (may.length > 1000) return false;
+    for (let i = 0; i < may.length; i++) if (may[i].shadowRoot) return false;
+    return true;
   }
   // The paint check (page-paint-check.js), handed what it reads; without it no aimed act is judged seen.
   const paintCheck = typeof window.__morvanePaintGuard === 'function'

@@ -36,6 +36,12 @@
     const SMALLEST_WORDS = 5;
     // Generated words of a box: what ::before or ::after writes, but pictures (url()) and nothing.
     const writesGeneratedWords = (p) => !!p.content && p.content !== 'none' && p.content !== 'normal' && LETTERS.test(p.content.replace(/url\([^)]*\)/g, ''));
+    // The first `n` of a list the engine made, never reaching the rest (a wrapper each, beside a long table).
+    const firstOf = (list, n) => {
+      const out = [];
+      for (let i = 0; i < list.length && i < n; i++) out.push(list[i]);
+      return out;
+    };
     // The element indexes from `from` down to `el`, one of its descendants.
     function chainBelow(from, el) {
       const chain = [];
@@ -128,7 +134,7 @@
       const generated = [];
       let drawn = '';
       const all = el.querySelectorAll('*');
-      const boxes = [el, ...Array.from(all).slice(0, 200)];
+      const boxes = [el, ...firstOf(all, 200)];
       // Whether the box draws nothing but text: then what stands out from most of its box in the
       // picture of it alone is its words. A picture, a background, a frame or a generated box of
       // its own may be laid over them and draw other words in their place, which only a picture with
@@ -193,7 +199,7 @@
       // Looked for among what the boxes round it hold, as pages wrap a field and its controls.
       const looked = new Set();
       for (let up = n.parentElement, level = 0; up && level < 2; up = up.parentElement, level++) {
-        for (const c of Array.from(up.querySelectorAll('*')).slice(0, 64)) {
+        for (const c of firstOf(up.querySelectorAll('*'), 64)) {
           if (looked.has(c) || c === n || c.contains(n) || n.contains(c)) continue;
           looked.add(c);
           const b = c.getBoundingClientRect();
@@ -513,7 +519,7 @@
     const KEPT_MOVING = ['opacity', 'transform', 'filter', 'backgroundColor', 'boxShadow', 'color', 'webkitTextFillColor', 'textShadow'];
     function keptLook(kept) {
       const out = [];
-      for (const k of kept.flatMap((k) => [k, ...Array.from(k.querySelectorAll('*')).slice(0, 16)])) {
+      for (const k of kept.flatMap((k) => [k, ...firstOf(k.querySelectorAll('*'), 16)])) {
         const still = !k.getAnimations({ subtree: true }).length;
         for (const pseudo of [null, '::before', '::after']) {
           const st = getComputedStyle(k, pseudo);
@@ -546,10 +552,13 @@
           if (m !== 'n') continue;
           // Those beside the way in the page's order: one laid out further off that paints there
           // anyway leaks, and is seen to.
-          const all = n.children, beside = new Set();
-          for (let i = 0; i < all.length; i++) {
-            if (!marks.has(all[i])) continue;
-            for (let j = Math.max(0, i - NEAR_ORDER); j <= Math.min(all.length - 1, i + NEAR_ORDER); j++) beside.add(all[j]);
+          // Walked from each box on the way, never through all the holder holds (a long table's rows).
+          const beside = new Set();
+          for (const c of marks.keys()) {
+            if (c.parentElement !== n) continue;
+            beside.add(c);
+            for (let s = c.previousElementSibling, k = 0; s && k < NEAR_ORDER; s = s.previousElementSibling, k++) beside.add(s);
+            for (let s = c.nextElementSibling, k = 0; s && k < NEAR_ORDER; s = s.nextElementSibling, k++) beside.add(s);
           }
           for (const c of beside) {
             if (marks.has(c) || kept.some((k) => c.contains(k))) continue;
@@ -658,14 +667,15 @@
     // they are taken can, and after them until the calm sheet goes, which happens before the
     // verdict is used. Only for a target inside a shadow tree are it and the boxes beside it and its
     // labels there made transparent from here. No answer is a refusal.
-    async function paintedSight(token, el, type) {
+    // `aimed`, when given, is the step's aim at `el` just now, with nothing run in between.
+    async function paintedSight(token, el, type, aimed) {
       if (!laidOut()) throw paintBusy(el, 'its page has not been laid out in a view');
       const around = lib.sight();
       const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
       if (!h) throw paintBusy(el, 'the view gives no pictures of this page');
       let a;
       // What the script already knows the step reports in its own way (a field still takes a value).
-      try { a = aim(el); } catch (e) { return; }
+      try { a = aimed || aim(el); } catch (e) { return; }
       // Aimed at through its label, it is judged by what the user sees there: the label.
       let shown = a.via ? a.via : a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
       // A box that lays out only its contents is judged by the one the pointer lands on.

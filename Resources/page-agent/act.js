@@ -785,13 +785,13 @@
         // The target must stay in sight over the step, not only at one moment of it. The pictures
         // are taken while the watch waits for its last frame, and no look falls while the view
         // takes them: what it styles then may show in computed styles.
-        const pictured = judged && aimed && typeof args.paint === 'string' ? () => paintedSight(args.paint, judged, keyed ? keyed.as : type) : null;
+        const pictured = judged && aimed && typeof args.paint === 'string' ? (at) => paintedSight(args.paint, judged, keyed ? keyed.as : type, at) : null;
         // Looked at once, the step's own aim is the look.
         if (lookedOnce) { /* no watch */ }
         else if (judged && (WATCHED.has(type) || (keyed && keyed.as === 'click'))) await watchSight(judged, pictured);
         else if (pictured) await pictured();
         // The button a fill's Enter presses is judged once its words are in: a page may cover it as they go.
-        const judgeEnter = pressing && !lookedOnce ? () => watchSight(pressing, typeof args.paint === 'string' ? () => paintedSight(args.paint, pressing, 'click') : null) : null;
+        const judgeEnter = pressing && !lookedOnce ? () => watchSight(pressing, typeof args.paint === 'string' ? (at) => paintedSight(args.paint, pressing, 'click', at) : null) : null;
         // The page may move its focus while the key is checked: the key goes only where it was.
         if (type === 'press') {
           const now = keyActivates(el, keyOf(a));

@@ -624,16 +624,23 @@
       return;
     }
     clearCaches();
-    aim(el);
+    // The first frame is asked for before the first look: a look that outlasts the wait for the
+    // page's next frame then holds that frame back rather than missing it.
+    let shown = document.visibilityState === 'visible';
+    let frame = nextFrame(shown ? FRAME_WAIT : SAMPLE_GAP);
+    let aimed = aim(el);
     const changes = changesOver(el);
     try {
       // Looks until three have come on frames one after the other, or the page renders none.
       for (let k = 1, rendered = 0; k < SAMPLES + FRAMES_BEFORE_PICTURES && rendered < FRAMES_BEFORE_PICTURES; k++) {
-        const shown = document.visibilityState === 'visible';
-        const framed = await nextFrame(shown ? FRAME_WAIT : SAMPLE_GAP);
+        if (k > 1) {
+          shown = document.visibilityState === 'visible';
+          frame = nextFrame(shown ? FRAME_WAIT : SAMPLE_GAP);
+        }
+        const framed = await frame;
         rendered = framed ? rendered + 1 : 0;
         clearCaches();
-        aim(el);
+        aimed = aim(el);
         changes.check();
         // A page out of sight renders no frames, so it plays nothing from frame to frame either.
         if (!framed && !shown && k >= 2) break;
@@ -642,7 +649,8 @@
       changes.stop();
     }
     clearCaches();
-    await Promise.all([alongside(), nextFrame()]);
+    // The pictures start from the last look's aim: nothing ran since.
+    await Promise.all([alongside(aimed), nextFrame()]);
     clearCaches();
     aim(el);
     clearCaches();
@@ -731,6 +739,9 @@
   // The open shadow trees whose boxes are drawn where the element lies, found at a few points of
   // its box, and those drawn inside them in turn; a few levels deep, and a few dozen in all.
   function openTreesOver(el, box) {
+    // Over an element of the document, a document with no open tree has none to find: the hit tests
+    // would find none, at a few milliseconds each beside a long table.
+    if (el.getRootNode() === document && holdsNoOpenTree()) return [];
     const points = [];
     for (const fx of [0.1, 0.5, 0.9]) for (const fy of [0.1, 0.5, 0.9]) points.push([box.left + box.width * fx, box.top + box.height * fy]);
     const found = [];
@@ -756,6 +767,23 @@
         if (sib.shadowRoot && !found.includes(sib.shadowRoot)) found.push(sib.shadowRoot);
       }
     return found;
+  }
+  // Elements that can hold no shadow tree (the engine gives one only to custom elements and a few
+  // plain boxes: div, span, p, section and the like), by the names pages use most.
+  const HOLD_NO_TREE = ['a', 'abbr', 'area', 'audio', 'b', 'br', 'button', 'canvas', 'caption', 'cite', 'code', 'col', 'colgroup', 'dd', 'del', 'dl',
+    'dt', 'em', 'embed', 'fieldset', 'figcaption', 'figure', 'form', 'head', 'hr', 'html', 'i', 'iframe', 'img', 'input', 'ins', 'kbd', 'label',
+    'legend', 'li', 'link', 'map', 'mark', 'meta', 'ol', 'optgroup', 'option', 'picture', 'pre', 'q', 's', 'samp', 'script', 'select', 'small',
+    'source', 'strong', 'style', 'sub', 'summary', 'sup', 'table', 'tbody', 'td', 'template', 'textarea', 'tfoot', 'th', 'thead', 'time', 'title',
+    'tr', 'track', 'u', 'ul', 'var', 'video', 'wbr', 'svg', 'path', 'g', 'rect', 'circle', 'line', 'polygon', 'polyline', 'ellipse', 'use', 'defs',
+    'symbol', 'text', 'tspan', 'stop', 'desc'];
+  const MAY_HOLD_TREE = `:not(${HOLD_NO_TREE.join(',')})`;
+  // Whether the document is seen to hold no open shadow tree: only the elements that may hold one
+  // are looked at, and only when they are few (a page of many of them is hit-tested sooner).
+  function holdsNoOpenTree() {
+    const may = document.querySelectorAll(MAY_HOLD_TREE);
+    if (may.length > 1000) return false;
+    for (let i = 0; i < may.length; i++) if (may[i].shadowRoot) return false;
+    return true;
   }
   // The paint check (page-paint-check.js), handed what it reads; without it no aimed act is judged seen.
   const paintCheck = typeof window.__morvanePaintGuard === 'function'

@@ -1,5 +1,6 @@
 // The paint check on every way into an act: a key that presses a control, and a cover the page
 // shows on every other frame. Each cover is a "Keep" box over a "Delete" control.
+#include "MorvaneKit/Browser/PageAgentSources.h"
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
 #include "Tests/Support/HostileOrigins.h"
 
@@ -203,6 +204,26 @@ TEST(PageAgentPaintCheckBlink, ACoverOnEveryOtherFrameIsFoundAtEveryTry) {
         // The page went on rendering frames all along.
         EXPECT_NE(page.eval("String(frames > 30)"), "false") << c.fixture;
     }
+}
+
+// The watch looks for the open shadow trees over a control only where an element of the page holds
+// one, and it looks only at elements whose names may hold one: none of those it passes over can
+// hold a tree in this engine, as a plain box and a custom element can.
+TEST(PageAgentPaintCheckBlink, TheElementsTheWatchPassesOverHoldNoShadowTree) {
+    const std::string& agent = PageAgentSources::pageAgent();
+    const std::string opening = "const HOLD_NO_TREE = ";
+    const std::size_t at = agent.find(opening);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = agent.find("];", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string names = agent.substr(at + opening.size(), end + 1 - at - opening.size());
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-blink.html")));
+    const std::string holds = "((n) => { try { document.createElement(n).attachShadow({ mode: 'open' }); return true; } catch (e) { return false; } })";
+    EXPECT_EQ(page.eval("String(" + names + ".length > 50)"), "true") << names;
+    EXPECT_EQ(page.eval(names + ".filter(" + holds + ").join(',')"), "") << names;
+    EXPECT_EQ(page.eval("['div', 'span', 'x-box'].filter(" + holds + ").join(',')"), "div,span,x-box");
 }
 
 }  // namespace

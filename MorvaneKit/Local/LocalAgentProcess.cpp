@@ -134,6 +134,13 @@ Task<void> watchExit(std::shared_ptr<LocalAgentProcess::State> state, GObjectRef
     if (slept) g_cancellable_cancel(output.get());
 }
 
+// What is left in the group a moment after it was told to terminate (a helper that ignores the
+// signal or has it blocked) is killed.
+Task<void> killLeftLater(std::shared_ptr<LocalAgentProcess::State> state) {
+    auto slept = co_await sleepFor(LocalAgentProcess::terminateAfter);
+    if (slept && state->groupLeft()) ::kill(-*state->pid, SIGKILL);
+}
+
 Task<void> terminateLater(std::shared_ptr<LocalAgentProcess::State> state) {
     auto slept = co_await sleepFor(LocalAgentProcess::terminateAfter);
     if (slept) state->signalGroup(SIGTERM);
@@ -276,7 +283,10 @@ Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit
         [process](GAsyncResult* r, GError** e) { return g_subprocess_wait_finish(process, r, e); });
     (void)waited;
     // Whatever it left behind in its group goes with it, holding its output open or not.
-    if (state->groupLeft()) ::kill(-*state->pid, SIGTERM);
+    if (state->groupLeft()) {
+        ::kill(-*state->pid, SIGTERM);
+        state->helpers.emplace_back(spawn(killLeftLater(state)));
+    }
     state->running = false;
     if (!state->errorsEnded) {
         auto waiting = withDeadline(exitGrace, "The error output",

@@ -50,6 +50,16 @@ struct FakeRun {
                      [this](std::optional<std::string> s) { session = s; });
     }
     bool over() { return runUntil([&] { return session.has_value(); }, 30s); }
+    // Whether a process this run started has gone: a pid the system has since given to another
+    // process (a busy machine wraps its pids within a minute) counts as gone.
+    bool gone(int pid) const {
+        if (processGone(pid)) return true;
+        std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+        std::stringstream kept;
+        kept << in.rdbuf();
+        const std::string text = kept.str();
+        return !text.empty() && text.find("FAKE_RECORD=" + record.string() + '\0') == std::string::npos;
+    }
 };
 
 }  // namespace
@@ -144,7 +154,7 @@ TEST(LocalAgentProcess, StoppingInterruptsThenTerminatesTheWholeGroup) {
     run.process->stop();
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Stopped.)", "finished"}));
-    EXPECT_TRUE(runUntil([&] { return processGone(helper); })) << "the helper it started outlived the run";
+    EXPECT_TRUE(runUntil([&] { return run.gone(helper); })) << "the helper it started outlived the run";
 }
 
 TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
@@ -153,7 +163,7 @@ TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Codex stopped (exit 4).)", "finished"}));
     const int helper = std::stoi(test::fileText(run.record / "helper"));
-    EXPECT_TRUE(runUntil([&] { return processGone(helper); }));
+    EXPECT_TRUE(runUntil([&] { return run.gone(helper); }));
 }
 
 TEST(LocalAgentProcess, AHelperLeftInItsGroupGoesAtTheEndOfANormalRun) {
@@ -163,7 +173,7 @@ TEST(LocalAgentProcess, AHelperLeftInItsGroupGoesAtTheEndOfANormalRun) {
     ASSERT_FALSE(run.events.empty());
     EXPECT_EQ(run.events.back(), "finished");
     const int helper = std::stoi(test::fileText(run.record / "helper"));
-    EXPECT_TRUE(runUntil([&] { return processGone(helper); })) << "the helper outlived a run that ended normally";
+    EXPECT_TRUE(runUntil([&] { return run.gone(helper); })) << "the helper outlived a run that ended normally";
 }
 
 TEST(LocalAgentProcess, StoppingAtOnceEndsTheGroupWithoutTheMainLoop) {

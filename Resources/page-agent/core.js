@@ -202,18 +202,16 @@
       value: { box: (el) => elementBox.call(el), rects: (el) => elementRects.call(el), rangeRects: (range) => rangeRects.call(range) },
     });
     Element.prototype.getBoundingClientRect = function () { return pageZooms() ? drawnRect(elementBox.call(this), zoomOf(this)) : elementBox.call(this); };
+    // A list of the engine's boxes as drawn at zoom `z`.
+    const drawnList = (list, z) => (z === 1 ? list : Array.from(list, (r) => drawnRect(r, z)));
     Element.prototype.getClientRects = function () {
       const list = elementRects.call(this);
-      if (!pageZooms()) return list;
-      const z = zoomOf(this);
-      return z === 1 ? list : Array.from(list, (r) => drawnRect(r, z));
+      return pageZooms() ? drawnList(list, zoomOf(this)) : list;
     };
     Range.prototype.getBoundingClientRect = function () { return pageZooms() ? drawnRect(rangeBox.call(this), rangeZoom(this)) : rangeBox.call(this); };
     Range.prototype.getClientRects = function () {
       const list = rangeRects.call(this);
-      if (!pageZooms()) return list;
-      const z = rangeZoom(this);
-      return z === 1 ? list : Array.from(list, (r) => drawnRect(r, z));
+      return pageZooms() ? drawnList(list, rangeZoom(this)) : list;
     };
   }
   // Nothing on the page changes while a snapshot reads it (the read runs no page script), so its

@@ -1,0 +1,189 @@
+// Held windows the agent closes whose pages hang as they go, in a web process another page shares.
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPage.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
+#include "Tests/Support/FixtureFile.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runUntil;
+using test::textOf;
+
+// The hostile fixtures, and every changing request that reaches the site.
+struct ClosingSite {
+    std::unique_ptr<LoopbackServer> server = std::move(*LoopbackServer::start());
+    std::vector<std::string> sends;
+    ClosingSite() {
+        server->handle("/", [this](const LoopbackRequest& request, LoopbackResponder responder) {
+            if (request.method != "GET" && request.method != "HEAD") sends.push_back(request.method + " " + request.body);
+            if (request.path.starts_with("/hostile/"))
+                return responder.send(200, test::fixtureFile(request.path.substr(1)), "text/html");
+            responder.send(200, "<!doctype html><title>Sent</title><h1>Sent</h1>", "text/html");
+        });
+    }
+    std::string hostile(const std::string& name) const { return server->url("/hostile/" + name + ".html"); }
+};
+
+// Whether a view went, had its web process ended, or showed the blank document that replaces a
+// closed page.
+struct Watched {
+    bool gone = false;
+    bool ended = false;
+    bool unloaded = false;
+    WebKitWebView* view = nullptr;
+    explicit Watched(WebKitWebView* v) : view(v) {
+        g_object_weak_ref(G_OBJECT(view), &Watched::went, this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
+                             const char* uri = webkit_web_view_get_uri(v);
+                             if (event == WEBKIT_LOAD_COMMITTED && uri && std::string_view(uri) == "about:blank")
+                                 static_cast<Watched*>(data)->unloaded = true;
+                         }),
+                         this);
+        g_signal_connect(view, "web-process-terminated",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                             static_cast<Watched*>(data)->ended = true;
+                         }),
+                         this);
+    }
+    ~Watched() {
+        if (gone) return;
+        g_signal_handlers_disconnect_by_data(view, this);
+        g_object_weak_unref(G_OBJECT(view), &Watched::went, this);
+    }
+    static void went(gpointer data, GObject*) { static_cast<Watched*>(data)->gone = true; }
+};
+
+struct Fixture : test::WaitingAgent {
+    std::unique_ptr<MacToolExecutor> executor;
+    GtkWidget* window = nullptr;
+    Fixture() : WaitingAgent("closing", true) { executor = std::make_unique<MacToolExecutor>(browser, chat, agent); }
+    ~Fixture() {
+        stopRun();
+        executor.reset();
+        if (window) gtk_window_destroy(GTK_WINDOW(window));
+    }
+    ToolOutput run(const std::string& name, const std::string& input) {
+        auto output = test::runTask(executor->execute(name, *JSONValue::parse(input)), 90s);
+        return output.value_or(ToolOutput::text("(timed out)", true));
+    }
+    WebKitWebView* viewOf(UUID tab) { return browser->page(tab)->webView(); }
+    // The page opens its window, which the agent types into under the hold, shown as the user
+    // sees it; the window's tab.
+    std::optional<UUID> openHeldWindow(UUID opener) {
+        const std::size_t before = browser->tabs().tabs().size();
+        pageSays(opener, "document.getElementById('open').click(); true");
+        if (!runUntil([&] { return browser->tabs().tabs().size() > before; }, 20s)) return std::nullopt;
+        std::optional<UUID> popup;
+        for (const auto& shown : browser->tabs().tabs())
+            if (shown.id != opener && browser->page(shown.id)) popup = shown.id;
+        if (!popup) return std::nullopt;
+        window = gtk_window_new();
+        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(viewOf(*popup)));
+        gtk_window_present(GTK_WINDOW(window));
+        WebKitWebView* view = viewOf(*popup);
+        if (!runUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(view)) && !webkit_web_view_is_loading(view); }, 20s))
+            return std::nullopt;
+        const std::string tab = MacTabs::handle(*popup);
+        const std::string snapshot = textOf(run("snapshot", "{\"tab\":\"" + tab + "\"}"));
+        std::smatch match;
+        if (!std::regex_search(snapshot, match, std::regex("\"Draft\"[^\\n]*\\[ref=(e\\d+)\\]"))) return std::nullopt;
+        const ToolOutput typed = run("act", "{\"tab\":\"" + tab + "\",\"actions\":[{\"type\":\"fill\",\"ref\":\"" + match[1].str() +
+                                                "\",\"text\":\"Dear Ada\"}]}");
+        EXPECT_FALSE(typed.isError) << textOf(typed);
+        return popup;
+    }
+    std::string close(UUID tab) {
+        if (window && browser->page(tab) && gtk_widget_get_parent(GTK_WIDGET(viewOf(tab)))) {
+            gtk_window_set_child(GTK_WINDOW(window), nullptr);
+            gtk_window_destroy(GTK_WINDOW(window));
+            window = nullptr;
+        }
+        return textOf(run("tabs", "{\"action\":\"close\",\"tab\":\"" + MacTabs::handle(tab) + "\"}"));
+    }
+};
+
+// The agent closes a held window whose pagehide handler never returns and the page that opened
+// it, in the same web process, in either order: neither waits on the other, both go, and nothing
+// the window sent as it went reaches the site.
+TEST(ToolExecutorClosing, AHungWindowAndItsOpenerBothGoWhicheverClosesFirst) {
+    for (const bool windowFirst : {true, false}) {
+        SCOPED_TRACE(windowFirst ? "window first" : "opener first");
+        ClosingSite site;
+        Fixture f;
+        f.startRun();
+        ASSERT_FALSE(f.run("navigate", "{\"url\":\"" + site.hostile("close-hung-opener") + "\"}").isError);
+        const UUID opener = *f.executor->currentTab;
+        const auto popup = f.openHeldWindow(opener);
+        ASSERT_TRUE(popup);
+        Watched window(f.viewOf(*popup));
+        Watched page(f.viewOf(opener));
+        EXPECT_TRUE(f.close(windowFirst ? *popup : opener).starts_with("Closed."));
+        EXPECT_TRUE(f.close(windowFirst ? opener : *popup).starts_with("Closed."));
+        // The window's page never goes by itself: its process is ended, the one its opener had.
+        EXPECT_TRUE(runUntil([&] { return (window.gone || window.ended) && (page.gone || page.ended || page.unloaded); }, 90s));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    }
+}
+
+// A closed held window's pagehide handler keeps the web process it shares with its opener busy
+// for a while and then sends again: the opener answers once the handler is done, and what the
+// window sent as it went, at first and after its wait, reaches the site no more than before.
+TEST(ToolExecutorClosing, TheOpenerOfAWindowThatWaitsAsItGoesAnswersAfterAndNothingIsSent) {
+    ClosingSite site;
+    Fixture f;
+    f.startRun();
+    ASSERT_FALSE(f.run("navigate", "{\"url\":\"" + site.hostile("close-hung-opener") + "?ms=8000\"}").isError);
+    const UUID opener = *f.executor->currentTab;
+    const auto popup = f.openHeldWindow(opener);
+    ASSERT_TRUE(popup);
+    Watched window(f.viewOf(*popup));
+    Watched page(f.viewOf(opener));
+    EXPECT_TRUE(f.close(*popup).starts_with("Closed."));
+    EXPECT_TRUE(runUntil([&] { return window.gone || window.unloaded; }, 90s));
+    EXPECT_FALSE(window.ended);
+    EXPECT_FALSE(page.ended);
+    EXPECT_EQ(f.pageSays(opener, "document.getElementById('note') ? 'here' : ''"), "\"here\"");
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
+// A closed held window's pagehide handler never returns, and freezes the web process its opener
+// shares: once the close has had its time the opener's tab answers again, at its address, in a
+// process of its own, and nothing the window sent as it went reaches the site.
+TEST(ToolExecutorClosing, TheOpenerOfAWindowThatHangsAsItGoesAnswersAgainWithinTheCloseTime) {
+    ClosingSite site;
+    Fixture f;
+    f.startRun();
+    ASSERT_FALSE(f.run("navigate", "{\"url\":\"" + site.hostile("close-hung-opener") + "\"}").isError);
+    const UUID opener = *f.executor->currentTab;
+    const std::string address = webkit_web_view_get_uri(f.viewOf(opener));
+    const auto popup = f.openHeldWindow(opener);
+    ASSERT_TRUE(popup);
+    Watched window(f.viewOf(*popup));
+    EXPECT_TRUE(f.close(*popup).starts_with("Closed."));
+    EXPECT_TRUE(runUntil([&] { return f.pageSays(opener, "document.getElementById('note') ? location.href : ''") == "\"" + address + "\""; },
+                         90s));
+    EXPECT_TRUE(runUntil([&] { return window.gone || window.ended; }, 30s));
+    ASSERT_TRUE(f.browser->tabs().tab(opener));
+    const ToolOutput shown = f.run("snapshot", "{\"tab\":\"" + MacTabs::handle(opener) + "\",\"full\":true}");
+    EXPECT_NE(textOf(shown).find("Note"), std::string::npos) << textOf(shown);
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
+}  // namespace
+}  // namespace morvane

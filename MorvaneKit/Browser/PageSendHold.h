@@ -63,7 +63,9 @@ namespace morvane {
 //   closing  `holdLeaving` as the agent closes the tab: the view lives until its page has unloaded
 //            under the hold (at the gate one on, not leaving: no next document comes), which ends
 //            with the page, or by `endLeaving` where the page stays open. A page that never unloads
-//            has its web process ended only when no other page shares it.
+//            has its web process ended; where another open page shares it, only once the page's
+//            own unload kept the process from answering for the close's time, and the open pages
+//            then load their addresses again in a new one. Closing pages never wait on each other.
 // A hold put on a tab an act opened (`holdOpened`, MORVANE_HOLD_OPENED) counts on the acting
 // page's hold where both share a process; a window a page opened (MORVANE_HOLD_JOIN) joins its
 // opener's group, and the user's own input in either ends the holds of both. A held view's next

@@ -696,10 +696,19 @@ std::optional<std::size_t> attributeEnd(std::string_view text, std::size_t at, s
     return quotedValueEnd(text, i);
 }
 
+// The row tag without its `spans` attribute. It walks the attributes as they are read, so text
+// inside a quoted value (" spans=\"" in another attribute's value) is never taken for one.
 std::string withoutSpans(std::string_view tag) {
     std::string out;
     std::size_t i = 0;
     while (i < tag.size()) {
+        if (tag[i] == '"' || tag[i] == '\'') {
+            const std::size_t close = tag.find(tag[i], i + 1);
+            const std::size_t end = close == std::string_view::npos ? tag.size() : close + 1;
+            out.append(tag, i, end - i);
+            i = end;
+            continue;
+        }
         if (isXMLSpace(tag[i])) {
             std::size_t j = i;
             while (j < tag.size() && isXMLSpace(tag[j])) ++j;
@@ -806,12 +815,21 @@ std::string XLSXEditor::updatedDimension(std::string_view head) const {
             std::string_view tag = head.substr(match->first, gt + 1 - match->first);
             std::string replaced;
             std::size_t i = 0;
+            // Only an attribute named `ref`: never text inside another one's quoted value.
             while (i < tag.size()) {
-                if (auto end = attributeEnd(tag, i, "ref")) {
-                    replaced += "ref=\"" + range + "\"";
-                    i = *end;
+                if (tag[i] == '"' || tag[i] == '\'') {
+                    const std::size_t close = tag.find(tag[i], i + 1);
+                    const std::size_t end = close == std::string_view::npos ? tag.size() : close + 1;
+                    replaced.append(tag, i, end - i);
+                    i = end;
                     continue;
                 }
+                if (i > 0 && isXMLSpace(tag[i - 1]))
+                    if (auto end = attributeEnd(tag, i, "ref")) {
+                        replaced += "ref=\"" + range + "\"";
+                        i = *end;
+                        continue;
+                    }
                 replaced += tag[i++];
             }
             return std::string(head.substr(0, match->first)) + replaced + std::string(head.substr(gt + 1));

@@ -417,6 +417,9 @@ TEST(XLSXEditor, RefusesASheetReadersReadOtherwise) {
              {"a cell that does not close before the next", R"(<row r="1"><c r="A1"><v>1</v><c r="B1"><v>2</v></c></row>)", cell},
              {"a value that does not close", R"(<row r="1"><c r="A1"><v>1</c><c r="B1"><v>2</v></c></row>)", cell},
              {"an inline string that does not close", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></c></row>)", cell},
+             {"a formula that does not close", R"(<row r="1"><c r="A1"><f>SUM(B1:C1)<v>3</v></c><c r="B1"><v>2</v></c></row>)", cell},
+             {"a row tag holding \" spans=\" in another attribute's value",
+              R"(<row r="2" ht=' spans="' s="1"><c r="A2"><v>1</v></c></row>)", "", {{"", ""}, {"1", "x"}}},
              {"a row that does not close before the next", R"(<row r="1"><c r="A1"><v>1</v></c><row r="2"><c r="A2"><v>2</v></c></row>)", row},
              {"rows and cells out of order, each once", R"(<row r="3"><c r="C3"><v>3</v></c><c r="A3"><v>1</v></c></row><row r="1"><c r="A1"><v>0</v></c></row>)", "",
               {{"0", "", ""}, {"", "x", ""}, {"1", "", "3"}}},
@@ -452,6 +455,8 @@ TEST(XLSXEditor, UpdatesOrInsertsTheUsedRange) {
     ASSERT_TRUE(editor.set("D9", "x"));
     ASSERT_TRUE(editor.set("A1", "x"));
     EXPECT_EQ(editor.updatedDimension(R"(<dimension ref="A1"/>)"), R"(<dimension ref="A1:D9"/>)");
+    // Only the attribute itself: not text inside another one's value, nor a longer name ending so.
+    EXPECT_EQ(editor.updatedDimension(R"(<dimension x='ref="' xref="Q" ref="A1"/>)"), R"(<dimension x='ref="' xref="Q" ref="A1:D9"/>)");
 }
 
 // What a save rewrites before the cells part is read at open as the save reads it: a sheet whose

@@ -131,6 +131,16 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
     auto match = findPrefixedElement(text, "sheetData");
     if (!match) return std::unexpected(error("The sheet " + sheet.name + " has no cells part."));
     prefix_ = match->second;
+    // Rows and cells are found by their tags, so text a comment or CDATA hides would be read as
+    // cells, and a save would turn it into cells; no spreadsheet writes them there.
+    const auto hidden = [&](std::string_view part) {
+        return part.find("<!--") != std::string_view::npos || part.find("<![CDATA[") != std::string_view::npos;
+    };
+    const auto hiddenError = [&] {
+        return std::unexpected(error("The sheet " + sheet.name + " has a comment, CDATA or instruction among its cells, which Morvane "
+                                     "can't keep as it is when it edits the sheet."));
+    };
+    if (hidden(std::string_view(text).substr(0, match->first))) return hiddenError();
     const std::size_t matchEnd = match->first + 1 + prefix_.size() + std::string_view("sheetData").size();
     const std::size_t close = SheetXML::tagEnd(text, matchEnd);
     if (close == std::string::npos) return std::unexpected(error("The sheet " + sheet.name + " is damaged."));
@@ -150,6 +160,8 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
     const std::string closing = "</" + prefix_ + "sheetData>";
     const std::size_t end = text.find(closing, close + 1);
     if (end == std::string::npos) return std::unexpected(error("The sheet " + sheet.name + " is damaged."));
+    const std::string_view cells = std::string_view(text).substr(close + 1, end - close - 1);
+    if (hidden(cells) || cells.find("<?") != std::string_view::npos) return hiddenError();
     head_ = text.substr(0, close + 1);
     tail_ = text.substr(end);
     parseCols(head_);

@@ -121,6 +121,15 @@ TEST(XLSXEditor, RefusesWhatIsNotAWorkbook) {
              {workbookOf({{"Tag", R"(<row r="2 customFormat="1"u><c r="A2"><v>1</v></c></row>)"}}), "A row of the sheet is damaged."},
              {workbookOf({{"Tag", R"(<row r="1" r="2"/>)"}}), "A row of the sheet is damaged."},
              {workbookOf({{"Tag", R"(<row r="1"><c r="A1" t=inlineStr><is><t>x</t></is></c></row>)"}}), "A cell of the sheet is damaged."},
+             // What a comment or CDATA hides would be read, and saved, as cells.
+             {workbookOf({{"Note", R"(<row r="1"><c r="A1"><v>1</v></c></row><!-- <row r="2"><c r="A2"><v>2</v></c></row> -->)"}}),
+              "The sheet Note has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
+             {workbookOf({{"Data", R"(<row r="1"><c r="A1" t="str"><v><![CDATA[</v></c><c r="B1"><v>]]></v></c></row>)"}}),
+              "The sheet Data has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
+             {workbookOf({{"Head", "<worksheet><!-- <sheetData/> --><sheetData><row r=\"1\"/></sheetData></worksheet>", "", false}}),
+              "The sheet Head has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
+             {workbookOf({{"Asks", R"(<row r="1"><?x <row r="2"/> ?></row>)"}}),
+              "The sheet Asks has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
          }) {
         auto editor = XLSXEditor::open(c.bytes);
         ASSERT_FALSE(editor) << c.message;

@@ -32,6 +32,13 @@ TEST(PageAgentCardRule, AFieldHoldingACardNumberReadsAsDotsHoweverItIsWritten) {
         EXPECT_EQ(contains(line, "\u2022"), c.masked) << line;
     }
     EXPECT_TRUE(contains(tree, "Total 1,234.50 for 2 items")) << tree;
+    // The title, as the list of tabs reads it: a card number by the same rule, with any run of
+    // digits the card check passes.
+    auto snapshot = page.call("snapshot", JSONValue::object({}));
+    ASSERT_TRUE(snapshot && snapshot->value["title"].stringValue());
+    const std::string title = *snapshot->value["title"].stringValue();
+    EXPECT_EQ(title.find("9013"), std::string::npos) << title;
+    EXPECT_TRUE(contains(title, "Receipt for \u2022")) << title;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string.h>
 #include <webkit/webkit-web-process-extension.h>
 
+#include "MorvaneCardRule.h"
 #include "MorvaneScriptGuard.h"
 #include "MorvaneSendReading.h"
 #include "MorvaneSocketHold.h"
@@ -70,6 +71,7 @@ static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     g_object_unref(pageId);
     g_object_unref(isMain);
     g_object_unref(global);
+    morvaneCardRuleInstall(context);
     morvaneSendReadingAgentWorld(page, frame, context);
     g_object_unref(context);
 }

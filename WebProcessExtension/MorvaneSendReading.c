@@ -83,7 +83,7 @@ static const char readerSource[] =
     "    return { names, values };\n"
     "  };\n"
     "  const secret = (secrets, name, value) => secrets.names.has(scalar(name)) || test.call(SecretName, name) ||\n"
-    "    (typeof value === 'string' && (secrets.values.has(scalar(value)) || (value.length < 40 && cardNumber(value))));\n"
+    "    (typeof value === 'string' && (secrets.values.has(scalar(value)) || cardNumber(value)));\n"
     "  const entry = (secrets, name, value) => enc(name) + '=' +\n"
     "    (value === null ? '!' : isFile(value) ? '!' + enc(fileNameOf.call(value)) : (secret(secrets, name, value) ? '*' : '') + enc(value));\n"
     "  const isImage = (el) => !!el && localNameOf.call(el) === 'input' && typeOf.call(el) === 'image';\n"

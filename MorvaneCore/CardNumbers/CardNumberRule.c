@@ -1,4 +1,5 @@
 #include "MorvaneCore/CardNumbers/CardNumberRule.h"
+#include "MorvaneCore/CardNumbers/CardNumberMarks.h"
 
 #include <string.h>
 
@@ -31,21 +32,31 @@ static bool digitBefore(const char* text, size_t at) {
            (unsigned char)text[at - 1] >= 0x90 && (unsigned char)text[at - 1] <= 0x99;
 }
 
-// What people and input methods put between a card's groups: spaces of every width, dashes of
-// every length, dots, slashes and low lines (full-width too), a tab, and a space as an address
-// writes it.
-static const char* const marks[] = {
-    " ", "\t", ".", "-", "/", "_", "+", "%20",
-    "\u00A0", "\u2007", "\u2009", "\u202F", "\u3000",
-    "\u2010", "\u2011", "\u2012", "\u2013", "\u2014", "\u2212", "\uFF0D", "\u30FC",
-    "\uFF0E", "\uFF0F", "\uFF3F",
-};
-
-// The bytes of the mark that starts at `at`, or 0.
+// What people and input methods put between a card's groups: every space and dash Unicode has
+// (CardNumberMarks.h), dots, slashes and low lines (full-width too), a tab, a plus, and a space
+// as an address writes it.
 static size_t markAt(const char* text, size_t length, size_t at) {
-    for (size_t i = 0; i < sizeof marks / sizeof marks[0]; i++) {
-        const size_t size = strlen(marks[i]);
-        if (size <= length - at && memcmp(text + at, marks[i], size) == 0) return size;
+    const unsigned char c = (unsigned char)text[at];
+    if (c < 0x80) {
+        if (c == '%') return length - at >= 3 && text[at + 1] == '2' && text[at + 2] == '0' ? 3 : 0;
+        return c && strchr(" \t.-/_+", c) ? 1 : 0;
+    }
+    // The code point, when a well-formed sequence of two to four bytes starts here.
+    const size_t size = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (!size || size > length - at) return 0;
+    unsigned int point = c & (size == 2 ? 0x1F : size == 3 ? 0x0F : 0x07);
+    for (size_t i = 1; i < size; i++) {
+        const unsigned char next = (unsigned char)text[at + i];
+        if ((next & 0xC0) != 0x80) return 0;
+        point = (point << 6) | (next & 0x3F);
+    }
+    if ((size == 3 && point < 0x800) || (size == 4 && point < 0x10000)) return 0;
+    size_t low = 0, high = sizeof morvaneCardMarks / sizeof morvaneCardMarks[0];
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (morvaneCardMarks[middle] == point) return size;
+        if (morvaneCardMarks[middle] < point) low = middle + 1;
+        else high = middle;
     }
     return 0;
 }

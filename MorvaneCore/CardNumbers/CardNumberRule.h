@@ -6,7 +6,8 @@
 // digits that pass the card check, written one of two ways:
 // - in words, grouped as a card is written: 4-4-4-4, 4-4-4-4-3, 4-6-5 or 4-6-4 digits, one to
 //   three marks between two groups (a space of any width, a tab, a dot, a dash of any length, "/",
-//   "_", "+", "%20"), and no digit right before or after. A run of digits that is not grouped so
+//   "_", "+", "%20": every space separator and dash of Unicode, CardNumberMarks.h), and no digit
+//   right before or after. A run of digits that is not grouped so
 //   (an id, a timestamp) is no card number, whatever the check says;
 // - as the whole of a field's value: its digits, with nothing else but separators among them; in
 //   words, the value of an address's field named as a card's number ("?card=4111111111111111").

@@ -1,5 +1,6 @@
 #include "MorvaneCore/Downloads/DownloadFileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,8 @@ std::string DownloadFileName::sanitized(std::string_view suggested) {
     // Spaces around it would fill what is kept, so they go first, and what is left after the cut is
     // judged blank or not.
     name = Text::trimmingWhitespace(name);
+    // What the spaces hid may start with a dot, which would make it a hidden file.
+    while (name.starts_with('.')) name = Text::trimmingWhitespace(name.substr(std::min(name.size(), name.find_first_not_of('.'))));
     if (name.empty()) return "download";
     if (name.size() <= maxNameBytes) return name;
     std::string extension;

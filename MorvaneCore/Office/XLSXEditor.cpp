@@ -131,6 +131,16 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
     auto match = findPrefixedElement(text, "sheetData");
     if (!match) return std::unexpected(error("The sheet " + sheet.name + " has no cells part."));
     prefix_ = match->second;
+    // Rows and cells are found by their tags, so text a comment or CDATA hides would be read as
+    // cells, and a save would turn it into cells; no spreadsheet writes them there.
+    const auto hidden = [&](std::string_view part) {
+        return part.find("<!--") != std::string_view::npos || part.find("<![CDATA[") != std::string_view::npos;
+    };
+    const auto hiddenError = [&] {
+        return std::unexpected(error("The sheet " + sheet.name + " has a comment, CDATA or instruction among its cells, which Morvane "
+                                     "can't keep as it is when it edits the sheet."));
+    };
+    if (hidden(std::string_view(text).substr(0, match->first))) return hiddenError();
     const std::size_t matchEnd = match->first + 1 + prefix_.size() + std::string_view("sheetData").size();
     const std::size_t close = SheetXML::tagEnd(text, matchEnd);
     if (close == std::string::npos) return std::unexpected(error("The sheet " + sheet.name + " is damaged."));
@@ -150,6 +160,8 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
     const std::string closing = "</" + prefix_ + "sheetData>";
     const std::size_t end = text.find(closing, close + 1);
     if (end == std::string::npos) return std::unexpected(error("The sheet " + sheet.name + " is damaged."));
+    const std::string_view cells = std::string_view(text).substr(close + 1, end - close - 1);
+    if (hidden(cells) || cells.find("<?") != std::string_view::npos) return hiddenError();
     head_ = text.substr(0, close + 1);
     tail_ = text.substr(end);
     parseCols(head_);
@@ -696,10 +708,19 @@ std::optional<std::size_t> attributeEnd(std::string_view text, std::size_t at, s
     return quotedValueEnd(text, i);
 }
 
+// The row tag without its `spans` attribute. It walks the attributes as they are read, so text
+// inside a quoted value (" spans=\"" in another attribute's value) is never taken for one.
 std::string withoutSpans(std::string_view tag) {
     std::string out;
     std::size_t i = 0;
     while (i < tag.size()) {
+        if (tag[i] == '"' || tag[i] == '\'') {
+            const std::size_t close = tag.find(tag[i], i + 1);
+            const std::size_t end = close == std::string_view::npos ? tag.size() : close + 1;
+            out.append(tag, i, end - i);
+            i = end;
+            continue;
+        }
         if (isXMLSpace(tag[i])) {
             std::size_t j = i;
             while (j < tag.size() && isXMLSpace(tag[j])) ++j;
@@ -806,12 +827,21 @@ std::string XLSXEditor::updatedDimension(std::string_view head) const {
             std::string_view tag = head.substr(match->first, gt + 1 - match->first);
             std::string replaced;
             std::size_t i = 0;
+            // Only an attribute named `ref`: never text inside another one's quoted value.
             while (i < tag.size()) {
-                if (auto end = attributeEnd(tag, i, "ref")) {
-                    replaced += "ref=\"" + range + "\"";
-                    i = *end;
+                if (tag[i] == '"' || tag[i] == '\'') {
+                    const std::size_t close = tag.find(tag[i], i + 1);
+                    const std::size_t end = close == std::string_view::npos ? tag.size() : close + 1;
+                    replaced.append(tag, i, end - i);
+                    i = end;
                     continue;
                 }
+                if (i > 0 && isXMLSpace(tag[i - 1]))
+                    if (auto end = attributeEnd(tag, i, "ref")) {
+                        replaced += "ref=\"" + range + "\"";
+                        i = *end;
+                        continue;
+                    }
                 replaced += tag[i++];
             }
             return std::string(head.substr(0, match->first)) + replaced + std::string(head.substr(gt + 1));

@@ -49,7 +49,8 @@ long codePoint(std::string_view text, std::size_t at, std::size_t& length) {
     const unsigned char first = byte(at);
     length = 1;
     if (first < 0x80) return first;
-    std::size_t needed = first >= 0xF0 && first <= 0xF4 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 && first < 0xE0 ? 2 : 0;
+    // F5 to FF start nothing: they would stand for more than U+10FFFF.
+    std::size_t needed = first >= 0xF5 ? 0 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
     if (!needed || at + needed > text.size()) return -1;
     long value = first & (needed == 2 ? 0x1F : needed == 3 ? 0x0F : 0x07);
     for (std::size_t i = 1; i < needed; ++i) {
@@ -155,7 +156,7 @@ std::string PageSendShape::quoted(std::string_view text, std::size_t atMost) {
         else if (c == '\r') out += "\\r";
         else if (c == '\t') out += "\\t";
         else if (c == '"' || c == '\\') out += std::string("\\") + static_cast<char>(c);
-        else if (hidden(c)) out += "\\u{" + hex(c, c > 0xFFFF ? 5 : 4) + "}";
+        else if (hidden(c)) out += "\\u{" + hex(c, c > 0xFFFFF ? 6 : c > 0xFFFF ? 5 : 4) + "}";
         else out.append(text.substr(at, length));
         at += length;
     }

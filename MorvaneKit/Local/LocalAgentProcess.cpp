@@ -1,10 +1,16 @@
 #include "MorvaneKit/Local/LocalAgentProcess.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gio/gio.h>
@@ -18,9 +24,47 @@
 
 namespace morvane {
 
+namespace {
+
+// Whether a process other than a zombie stands in group `group`.
+bool liveMemberOf(int group) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return true;  // could not look: the group is taken as still there
+    bool found = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char stat[512];
+        const ssize_t size = ::read(fd, stat, sizeof stat - 1);
+        ::close(fd);
+        if (size <= 0) continue;
+        stat[size] = 0;
+        // "pid (name) state ppid pgrp ...": the name may hold anything but ends at the last ')'.
+        const char* close = std::strrchr(stat, ')');
+        char state = 0;
+        int parent = 0, memberGroup = 0;
+        if (!close || std::sscanf(close + 1, " %c %d %d", &state, &parent, &memberGroup) != 3) continue;
+        if (memberGroup == group && state != 'Z' && state != 'X') {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+}  // namespace
+
 struct LocalAgentProcess::State {
     GObjectRef<GSubprocess> process;
     std::optional<int> pid;
+    // The program's group is led by a child of ours that exits at once and is reaped only once
+    // nothing more is sent to the group: while it is unreaped, no other process can be given the
+    // group's id, so a signal sent to the group reaches only what the program started.
+    int group = 0;
     bool running = false;
     bool inputOpen = true;
     bool writing = false;
@@ -32,10 +76,34 @@ struct LocalAgentProcess::State {
     std::vector<ScopedTask> helpers;
 
     void signalGroup(int signal) const {
-        if (running && pid && *pid > 0) ::kill(-*pid, signal);
+        if (running && group > 0) ::kill(-group, signal);
+    }
+    void killGroup(int signal) const {
+        if (group > 0) ::kill(-group, signal);
     }
     // Whether anything of the program's group is left, its leader gone or not.
-    bool groupLeft() const { return pid && *pid > 0 && ::kill(-*pid, 0) == 0; }
+    bool groupLeft() const { return group > 0 && liveMemberOf(group); }
+    // Lets the group's id go: nothing is sent to the group after this.
+    void releaseGroup() {
+        if (group <= 0) return;
+        while (::waitpid(group, nullptr, 0) < 0 && errno == EINTR) {}
+        group = 0;
+    }
+    // Makes the group the program joins; false when it could not be made.
+    bool makeGroup() {
+        const pid_t leader = ::fork();
+        if (leader < 0) return false;
+        if (leader == 0) _exit(::setpgid(0, 0) == 0 ? 0 : 1);
+        // Waited for without reaping: the exited leader keeps the group, and its id, to itself.
+        siginfo_t info{};
+        while (::waitid(P_PID, id_t(leader), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
+        group = leader;
+        if (info.si_code != CLD_EXITED || info.si_status != 0) {
+            releaseGroup();
+            return false;
+        }
+        return true;
+    }
     void closeStream() const {
         if (process)
             if (auto* in = g_subprocess_get_stdin_pipe(process.get())) g_output_stream_close(in, nullptr, nullptr);
@@ -138,7 +206,9 @@ Task<void> watchExit(std::shared_ptr<LocalAgentProcess::State> state, GObjectRef
 // signal or has it blocked) is killed.
 Task<void> killLeftLater(std::shared_ptr<LocalAgentProcess::State> state) {
     auto slept = co_await sleepFor(LocalAgentProcess::terminateAfter);
-    if (slept && state->groupLeft()) ::kill(-*state->pid, SIGKILL);
+    if (!slept) co_return;
+    if (state->groupLeft()) state->killGroup(SIGKILL);
+    state->releaseGroup();
 }
 
 Task<void> terminateLater(std::shared_ptr<LocalAgentProcess::State> state) {
@@ -156,8 +226,9 @@ LocalAgentProcess::LocalAgentProcess(LocalAgentCLI cli, std::string executable, 
 }
 
 LocalAgentProcess::~LocalAgentProcess() {
-    state_->signalGroup(SIGKILL);
+    if (state_->running || state_->groupLeft()) state_->killGroup(SIGKILL);
     state_->helpers.clear();
+    state_->releaseGroup();
 }
 
 std::optional<int> LocalAgentProcess::pid() const { return state_->running ? state_->pid : std::nullopt; }
@@ -196,10 +267,10 @@ void LocalAgentProcess::stopNow(std::chrono::milliseconds grace) {
     state_->stopped = true;
     state_->closeInput();
     if (!state_->groupLeft()) return;
-    ::kill(-*state_->pid, SIGINT);
+    state_->killGroup(SIGINT);
     const auto until = std::chrono::steady_clock::now() + grace;
     while (state_->groupLeft() && std::chrono::steady_clock::now() < until) g_usleep(10'000);
-    if (state_->groupLeft()) ::kill(-*state_->pid, SIGKILL);
+    if (state_->groupLeft()) state_->killGroup(SIGKILL);
 }
 
 Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit emit) {
@@ -215,8 +286,15 @@ Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit
     envp.push_back(nullptr);
     g_subprocess_launcher_set_environ(launcher, const_cast<gchar**>(envp.data()));
     if (!folder_.empty()) g_subprocess_launcher_set_cwd(launcher, folder_.c_str());
-    // Its own group, so that stopping it reaches the helpers it starts too.
-    g_subprocess_launcher_set_child_setup(launcher, [](gpointer) { ::setpgid(0, 0); }, nullptr, nullptr);
+    // A group of its own, so that stopping it reaches the helpers it starts too.
+    if (!state->makeGroup()) {
+        g_object_unref(launcher);
+        emit(AgentEvent::failed(name + " didn't start: no process group could be made for it."));
+        emit(AgentEvent::finished());
+        co_return std::nullopt;
+    }
+    g_subprocess_launcher_set_child_setup(
+        launcher, [](gpointer group) { ::setpgid(0, pid_t(GPOINTER_TO_INT(group))); }, GINT_TO_POINTER(state->group), nullptr);
     std::vector<const gchar*> argv{executable_.c_str()};
     for (const auto& argument : arguments_) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
@@ -224,6 +302,7 @@ Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit
     GSubprocess* started = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
     g_object_unref(launcher);
     if (!started) {
+        state->releaseGroup();
         emit(AgentEvent::failed(name + " didn't start: " + std::string(error ? error->message : "unknown error")));
         if (error) g_error_free(error);
         emit(AgentEvent::finished());
@@ -270,7 +349,7 @@ Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit
     if (co_await isCancelled()) {
         // The run's owner has gone: nothing waits for the program any more.
         state->stopped = true;
-        state->signalGroup(SIGKILL);
+        state->killGroup(SIGKILL);
         if (!finished) {
             emit(AgentEvent::failed(std::string(agentStoppedText)));
             emit(AgentEvent::finished());
@@ -284,8 +363,10 @@ Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit
     (void)waited;
     // Whatever it left behind in its group goes with it, holding its output open or not.
     if (state->groupLeft()) {
-        ::kill(-*state->pid, SIGTERM);
+        state->killGroup(SIGTERM);
         state->helpers.emplace_back(spawn(killLeftLater(state)));
+    } else {
+        state->releaseGroup();
     }
     state->running = false;
     if (!state->errorsEnded) {

@@ -23,7 +23,8 @@ public:
     using Emit = std::function<void(const AgentEvent&)>;
 
     // `environment` is the child's whole environment: nothing else is inherited. The program
-    // runs in a process group of its own.
+    // runs in a process group of its own, whose id no other process can take while anything is
+    // still sent to it.
     LocalAgentProcess(LocalAgentCLI cli, std::string executable, std::vector<std::string> arguments,
                       std::map<std::string, std::string> environment, std::string folder);
     // Kills the program's group when it is still running.
@@ -43,7 +44,7 @@ public:
     void stopNow(std::chrono::milliseconds grace = quitGrace);
 
     LocalAgentCLI cli() const { return cli_; }
-    // The program's process id, which is also its group's, while it runs.
+    // The program's process id while it runs.
     std::optional<int> pid() const;
 
     // "<name> stopped (exit N): <last line of its error output>", or with "." when there is none.

@@ -2,8 +2,8 @@
   // Secrets and card numbers: which fields are secret (isSecret, fieldValue, editingHost), the
   // page's card facts (cardFacts, kept in core's secretCache and held over a watch by factsHeld),
   // words with card numbers as dots (hideCards, carriesCard, nearerCardForm, generatedCards,
-  // drawsDots, dots, maskWords, DIGIT_RUN, isCardNumber), and the mask guard of page-masks.js,
-  // handed the readers it shares (masks, maskPlaces). Reads core's readers, labelsOf and byIds
+  // drawsDots, dots, maskWords, DIGIT_RUN, isCardNumber, holdsCardNumber: the program's one card
+  // rule), and the mask guard of page-masks.js, handed the readers it shares (masks, maskPlaces). Reads core's readers, labelsOf and byIds
   // (names.js), the generated-content readers of words.js (shownKids, generates, contentWordsOf).
   // ---- what a person sees -------------------------------------------------------------------------
   // Secrets read as dots wherever the agent reads a page, and find never compares them: passwords,
@@ -37,7 +37,7 @@
     // number says what the field is for.
     if (secret !== null) return secret;
     const value = fieldValue(el);
-    return isCardNumber(value) || isIban(value) || isCardNumber(el.getAttribute('placeholder'));
+    return holdsCardNumber(value) || isIban(value) || isCardNumber(el.getAttribute('placeholder'));
   }
   // true for a field named as a secret, null for one whose value decides, false for a phone field
   // or one of another type.
@@ -61,16 +61,29 @@
     }
     return secret;
   }
+  // What a card number is, by the program's one rule (the web process gives it to this world); with
+  // no rule to ask, any 13 digits or more count as one.
+  const cardRule = typeof __morvaneCardNumber === 'function' && typeof __morvaneCardNumbers === 'function'
+    ? { value: __morvaneCardNumber, find: __morvaneCardNumbers } : null;
+  const DIGITS = /[0-9\uff10-\uff19]/g;
+  const unruled = (s) => (s.match(DIGITS) || []).length >= 13;
+  // Whether the whole of a value is one card number, its digits with nothing but marks among them.
   function isCardNumber(value) {
-    const digits = String(value || '').replace(/[ -]/g, '');
-    if (!/^\d{13,19}$/.test(digits)) return false;
-    let sum = 0;
-    for (let i = 0; i < digits.length; i++) {
-      let d = digits.charCodeAt(digits.length - 1 - i) - 48;
-      if (i % 2) { d *= 2; if (d > 9) d -= 9; }
-      sum += d;
-    }
-    return sum % 10 === 0;
+    const s = String(value || '');
+    if (s.length < 13) return false;
+    return cardRule ? cardRule.value(s) : unruled(s);
+  }
+  // Whether a value is a card number, or holds one written as a card is ("charge 4111 1111 …").
+  function holdsCardNumber(value) {
+    const s = String(value || '');
+    return isCardNumber(s) || (s.length >= 13 && (cardRule ? cardRule.find(s).length > 0 : unruled(s)));
+  }
+  // The words with each card number the rule finds in them as dots.
+  function ruledCards(s) {
+    if (!cardRule) return s;
+    const spans = cardRule.find(s);
+    for (let i = spans.length - 2; i >= 0; i -= 2) s = s.slice(0, spans[i]) + dots(s.slice(spans[i], spans[i + 1])) + s.slice(spans[i + 1]);
+    return s;
   }
   function isIban(value) {
     const text = String(value || '').replace(/\s+/g, '').toUpperCase();
@@ -155,7 +168,7 @@
   // A secret field for a card's number, not its expiry or code.
   function cardField(el, value) {
     if (/(?:^|\s)cc-number(?:\s|$)/i.test(el.getAttribute('autocomplete') || '')) return true;
-    if (isCardNumber(value) || isCardNumber(el.getAttribute('placeholder'))) return true;
+    if (holdsCardNumber(value) || isCardNumber(el.getAttribute('placeholder'))) return true;
     const words = [el.getAttribute('name'), el.id, el.getAttribute('aria-label'), el.getAttribute('placeholder')];
     for (const l of labelsOf(el)) words.push(l.textContent);
     return CARD_WORDS.test(words.filter(Boolean).join('').toLowerCase().replace(/[^a-z0-9]+/g, ''));
@@ -207,6 +220,8 @@
       }
       return run;
     });
+    // In a card form, also a number written with the other marks a card's groups may have.
+    if (el && (card === IN_CARD_FORM || (card === undefined && cardPlace(el, facts) === IN_CARD_FORM))) s = ruledCards(s);
     return cards.length ? hideSpread(s, cards) : s;
   }
   // A card number's digits a page shows in part: this many of them in a row at least.

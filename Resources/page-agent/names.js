@@ -455,7 +455,7 @@
   // What the page's title says, with any card number it copies as dots, read as if drawn around
   // the page's forms; and as it goes with every answer, any card number in it at all, as the list
   // of tabs the agent is given reads it.
-  const pageTitle = () => unref(hideCards(document.title, document.documentElement).replace(DIGIT_RUN, (run) => {
+  const pageTitle = () => unref(ruledCards(hideCards(document.title, document.documentElement)).replace(DIGIT_RUN, (run) => {
     const digits = run.replace(/\D/g, '');
     return digits.length >= 13 && digits.length <= 19 && isCardNumber(digits) ? dots(run) : run;
   }));

@@ -80,6 +80,13 @@ class CheckCallbacksTests(unittest.TestCase):
             ("a raw copy of this cast to a GTK base class", "    auto* sheet = static_cast<Gtk::Widget*>(this);\n"
                                                             "    Glib::signal_idle().connect_once([sheet] { sheet->queue_draw(); });", 5),
             ("an alive token the body only names", "    Glib::signal_idle().connect_once([this, alive = alive_] { (void)alive; show(); });", 4),
+            ("a raw copy of this made by a C-style cast", "    auto* sheet = (Gtk::Widget*)this;\n"
+                                                          "    Glib::signal_idle().connect_once([sheet] { sheet->queue_draw(); });", 5),
+            ("this as user data through a C-style cast to gpointer", "    gpointer data = (gpointer)this;\n"
+                                                                     "    g_idle_add(+[](gpointer d) -> gboolean { return G_SOURCE_REMOVE; }, data);", 5),
+            ("this as user data through a C-style cast to a const pointer",
+             "    g_idle_add(+[](gpointer d) -> gboolean { return G_SOURCE_REMOVE; }, (const Sheet *)this);", 4),
+            ("a capture made from this by a cast", "    Glib::signal_idle().connect_once([self = (Sheet*)this] { self->show(); });", 4),
             ("a callback a helper lambda makes",
              "    auto make = [this] { return [this](const Glib::RefPtr<Gio::AsyncResult>& r) { paste(r); }; };\n"
              "    clipboard->read_text_async(make(), cancellable_);", 5),

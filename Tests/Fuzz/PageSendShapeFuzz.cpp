@@ -39,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!whole || !PageSendShape::differs(*shape, {*shape}));
     FUZZ_CHECK(shape->fields.size() <= MORVANE_SEND_SHOWN_AT_MOST);
     FUZZ_CHECK(shape->described().size() <= 4 * line.size() + 400);
+    // Whatever bytes a value holds, the card's words for it are UTF-8: a broken byte is escaped.
+    for (const auto& field : shape->fields) {
+        const std::string quoted = PageSendShape::quoted(field.value);
+        FUZZ_CHECK(g_utf8_validate(quoted.c_str(), gssize(quoted.size()), nullptr));
+    }
     // A cut leaves whole characters: what the page wrote as UTF-8 shows no broken byte.
     if (g_utf8_validate(entries.c_str(), -1, nullptr) && entries.find('%') == std::string::npos)
         for (const auto& field : shape->fields) FUZZ_CHECK(g_utf8_validate(field.value.c_str(), -1, nullptr));

@@ -266,10 +266,11 @@ TEST(AgentLoop, ReportsAReplyWithTwoToolCallsInOrderAndSendsTheResultsBack) {
     EXPECT_TRUE(wellFormed(h.loop->messages()));
 }
 
-// A tab's title is the page's words: a card number in it reads as dots in the state of every turn.
+// A tab's title is the page's words: a card number in it reads as dots in the state of every turn;
+// an id in an address that the card check passes stays as it is.
 TEST(AgentLoop, TheBrowserStateShowsNoCardNumberOfATitle) {
     Harness h;
-    h.executor->summary = "Active tab: t1 \"Paying with 4000 0566 5566 5556\" https://pay.test/";
+    h.executor->summary = "Active tab: t1 \"Paying with 4000 0566 5566 5556\" https://pay.test/?post=1873456789012345670";
     h.backend->script.push_back({{}, reply({toolUse("a", "snapshot")}, "tool_use")});
     h.backend->script.push_back({{}, reply({text("Done.")})});
     ASSERT_TRUE(h.ran("Pay"));
@@ -281,7 +282,7 @@ TEST(AgentLoop, TheBrowserStateShowsNoCardNumberOfATitle) {
     ASSERT_EQ(states.size(), 2u);
     for (const std::string& state : states)
         EXPECT_EQ(state, "<browser_state>\nActive tab: t1 \"Paying with \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\" "
-                         "https://pay.test/\n</browser_state>");
+                         "https://pay.test/?post=1873456789012345670\n</browser_state>");
 }
 
 TEST(AgentLoop, LeavesTheScreenshotToolOutWhenTheModelCannotSeeOrScreenshotsAreOff) {

@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include <glib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Local/LocalAgentProcess.h"
@@ -207,4 +210,87 @@ TEST(LocalAgentProcess, FailureTextsNameTheProgramAndItsLastErrorLine) {
     EXPECT_EQ(LocalAgentProcess::failure(LocalAgentCLI::codex, 2, "a\n\tb\t\n \n"), "Codex stopped (exit 2): b");
     EXPECT_EQ(LocalAgentProcess::failure(LocalAgentCLI::codex, 2, "é" + std::string(310, 'e')),
               "Codex stopped (exit 2): é" + std::string(299, 'e'));
+}
+
+TEST(LocalAgentProcess, AHelperThatIgnoresTheTerminateIsKilledAMomentAfterTheRun) {
+    FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_HELPER", "stubborn"}, {"FAKE_OUTPUT", fixtures + "claude-turn.jsonl"}});
+    run.start();
+    ASSERT_TRUE(run.over());
+    const int helper = std::stoi(test::fileText(run.record / "helper"));
+    EXPECT_TRUE(runUntil([&] { return run.gone(helper); })) << "a helper that ignores the terminate outlived the run";
+}
+
+namespace {
+
+// Whether the child `pid` (not reaped by anyone else) has exited.
+bool exited(int pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Starts `sleep` in a group of its own, as the next pid after `previous` when the system can give it.
+int strangerAfter(int previous) {
+    if (std::ofstream last("/proc/sys/kernel/ns_last_pid"); last) last << previous;
+    const gchar* argv[] = {"sleep", "300", nullptr};
+    GPid pid = 0;
+    g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                  [](gpointer) { ::setpgid(0, 0); }, nullptr, &pid, nullptr);
+    return pid;
+}
+
+}  // namespace
+
+// Run inside a pid space of its own (the test below starts it there), where the next pid can be
+// chosen: a program that starts once the run's leftovers are gone and is given the run's group id
+// for its own group must not be killed with them.
+TEST(LocalAgentProcessInItsOwnPids, AnotherProgramGivenTheGroupsIdIsNotKilledWithTheLeftovers) {
+    if (!g_getenv("MORVANE_OWN_PIDS")) GTEST_SKIP() << "runs inside the pid space the next test makes";
+    FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_HELPER", "quiet"}, {"FAKE_OUTPUT", fixtures + "claude-turn.jsonl"}});
+    run.start();
+    ASSERT_TRUE(run.over());
+    const int helper = std::stoi(test::fileText(run.record / "helper"));
+    const int group = std::stoi(test::fileText(run.record / "group"));
+    // The helper goes on the terminate sent as the run ends; the kill of what is left comes later.
+    ASSERT_TRUE(runUntil([&] { return run.gone(helper); }));
+    const std::filesystem::path groupEntry = "/proc/" + std::to_string(group);
+    int stranger = 0;
+    for (int attempt = 0; attempt < 5; attempt++) {
+        stranger = strangerAfter(group - 1);
+        ASSERT_GT(stranger, 0);
+        // Another thread may have taken the id first: then the stranger tries again.
+        if (stranger == group || std::filesystem::exists(groupEntry)) break;
+        ::kill(stranger, SIGKILL);
+        ::waitpid(stranger, nullptr, 0);
+    }
+    // Until the run lets its group's id go, or the stranger is killed.
+    EXPECT_TRUE(runUntil([&] { return exited(stranger) || (stranger != group && !std::filesystem::exists(groupEntry)); }));
+    EXPECT_FALSE(exited(stranger)) << "a program given the run's old group id was killed with its leftovers";
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
+}
+
+TEST(LocalAgentProcess, AnotherProgramGivenTheGroupsIdIsNotKilledWithTheLeftovers) {
+    char exe[4096];
+    const ssize_t size = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(size, 0);
+    exe[size] = 0;
+    // A shell as the space's first process reaps what the program leaves, as init does.
+    const std::string filter = "--gtest_filter=LocalAgentProcessInItsOwnPids.*";
+    const gchar* argv[] = {"unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc", "sh", "-c",
+                           "\"$@\"; exit $?", "sh", exe, filter.c_str(), nullptr};
+    gchar** environment = g_environ_setenv(g_get_environ(), "MORVANE_OWN_PIDS", "1", TRUE);
+    gchar* out = nullptr;
+    gint status = 0;
+    GError* error = nullptr;
+    const bool spawned = g_spawn_sync(nullptr, const_cast<gchar**>(argv), environment,
+                                      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr, nullptr, &out,
+                                      nullptr, &status, &error);
+    g_strfreev(environment);
+    const std::string output = out ? out : "";
+    g_free(out);
+    if (error) g_error_free(error);
+    if (!spawned || output.find("[ RUN      ]") == std::string::npos)
+        GTEST_SKIP() << "no pid space of its own can be made here";
+    EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }

@@ -130,11 +130,12 @@ std::optional<Picture> decoded(const std::string& base64) {
 }
 
 // A tab's title is the page's words: a card number in it reads as dots in the tabs list and in the
-// browser state of every run.
+// browser state of every run. An id in its address that the card check passes is no card number.
 TEST(ToolExecutor, TheTabsListShowsNoCardNumberOfATitle) {
     FormServer site;
     Fixture f;
-    const ToolOutput opened = f.run("tabs", "{\"action\":\"open\",\"url\":\"" + site.server->url("/card-title.html") + "\"}");
+    const ToolOutput opened = f.run("tabs", "{\"action\":\"open\",\"url\":\"" +
+                                                site.server->url("/card-title.html?post=1873456789012345670") + "\"}");
     ASSERT_FALSE(opened.isError) << textOf(opened);
     const MacTab tab = f.browser->tabs().tabs().back();
     ASSERT_TRUE(test::runUntil([&] { return f.browser->tabs().tab(tab.id)->title == "Paying with 4000 0566 5566 5556"; }));
@@ -144,6 +145,7 @@ TEST(ToolExecutor, TheTabsListShowsNoCardNumberOfATitle) {
     for (const std::string& text : {listed, *state}) {
         EXPECT_TRUE(text.find("\"Paying with \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\"") != std::string::npos) << text;
         EXPECT_EQ(text.find("5556"), std::string::npos) << text;
+        EXPECT_NE(text.find("/card-title.html?post=1873456789012345670"), std::string::npos) << text;
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
 #include "MorvaneCore/CardNumbers/CardNumberRule.h"
 #include "MorvaneCore/CardNumbers/CardNumbers.h"
 
@@ -32,6 +34,13 @@ TEST(CardNumbers, CardNumbersWrittenAsCardsAreReadAsDotsAndIdsStay) {
               dots + " \u3067\u652F\u6255\u3044"},
              {"/pay?card=4111+1111+1111+1111&x=1", "/pay?card=" + dots + "&x=1"},
              {"/pay?card=4111%201111%201111%201111", "/pay?card=" + dots},
+             // A number an address writes after a space as "%20" starts after the space's "0".
+             {"/search?q=card%204111%201111%201111%201111", "/search?q=card%20" + dots},
+             {"/search?q=4111%20%201111%201111%201111%20exp", "/search?q=" + dots + "%20exp"},
+             {"Card 4111+1111+1111+1111", "Card " + dots},
+             {"Card \uFF14\uFF11\uFF11\uFF11\uFF0F\uFF11\uFF11\uFF11\uFF11\uFF0F\uFF11\uFF11\uFF11\uFF11\uFF0F\uFF11\uFF11\uFF11\uFF11",
+              "Card " + dots},
+             {"Please charge my card 4111 1111 1111 1111 exp 12/27", "Please charge my card " + dots + " exp 12/27"},
              // What a form sent by GET puts in the address from its card field.
              {"https://pay.test/?cardNumber=4111111111111111&amount=5", "https://pay.test/?cardNumber=" + dots + "&amount=5"},
              {"https://pay.test/?cc=4111+1111+1111+1111", "https://pay.test/?cc=" + dots},
@@ -86,6 +95,10 @@ TEST(CardNumbers, AFieldsValueIsACardNumberWhenItHoldsOnlyACardsDigits) {
              {"4111-1111 1111/1111", true},
              {"\uFF14\uFF11\uFF11\uFF11\uFF11\uFF11\uFF11\uFF11\uFF11\uFF11\uFF11\uFF11\uFF11\uFF11\uFF11\uFF11", true},
              {"378282246310005", true},
+             // A field that takes lines: a line break between groups is a mark too.
+             {"4111\n1111\n1111\n1111", true},
+             {"4111111111111111\r\n", true},
+             {"4111+1111_1111\u20151111", true},
              {"4111111111111112", false},
              {"order 4111111111111111", false},
              {"41111111111111111111", false},
@@ -93,6 +106,32 @@ TEST(CardNumbers, AFieldsValueIsACardNumberWhenItHoldsOnlyACardsDigits) {
              {"", false},
          })
         EXPECT_EQ(morvaneCardNumberValue(c.value.data(), c.value.size()), c.card) << c.value;
+}
+
+// Every space and dash Unicode has may stand between a card's groups: the rule's marks hold each
+// code point GLib's Unicode data calls a space separator or a dash.
+TEST(CardNumbers, EverySpaceAndDashOfUnicodeSeparatesACardsGroups) {
+    const std::string dots(CardNumbers::dots);
+    int marks = 0;
+    for (gunichar c = 0x21; c < 0x110000; ++c) {
+        const GUnicodeType type = g_unichar_type(c);
+        if (type != G_UNICODE_SPACE_SEPARATOR && type != G_UNICODE_DASH_PUNCTUATION) continue;
+        char bytes[8] = {};
+        const std::string mark(bytes, std::size_t(g_unichar_to_utf8(c, bytes)));
+        const std::string text = "Card 4111" + mark + "1111" + mark + "1111" + mark + "1111 ok";
+        EXPECT_EQ(CardNumbers::masked(text), "Card " + dots + " ok") << "U+" << std::hex << c;
+        EXPECT_TRUE(morvaneCardNumberValue(text.data() + 5, text.size() - 8)) << "U+" << std::hex << c;
+        ++marks;
+    }
+    EXPECT_GE(marks, 42) << "GLib's Unicode data has fewer spaces and dashes than expected";
+    // Named, for the ones a person types: EN and EM space, hair space, horizontal bar, wave dash,
+    // double hyphen, the minus sign and the katakana long sound mark.
+    for (std::string mark : {"\u2002", "\u2003", "\u200A", "\u2015", "\u301C", "\u2E40", "\u2212", "\u30FC"})
+        EXPECT_EQ(CardNumbers::masked("4111" + mark + "1111" + mark + "1111" + mark + "1111"), dots) << mark;
+    // Other symbols, letters, and broken or overlong bytes are no marks.
+    for (std::string mark : {"\u00B7", "\u2022", "x", "\xE2\x80", "\xC0\xA0", "\xE0\x82\xA0"})
+        EXPECT_EQ(CardNumbers::masked("4111" + mark + "1111" + mark + "1111" + mark + "1111"),
+                  "4111" + mark + "1111" + mark + "1111" + mark + "1111");
 }
 
 }  // namespace

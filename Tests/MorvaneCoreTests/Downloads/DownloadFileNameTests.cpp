@@ -51,7 +51,11 @@ TEST(DownloadFileName, SanitizedNames) {
                                            // A name past the cut is judged by what the cut keeps, its spaces gone.
                                            {std::string(201, ' ') + "x", "x"}, {std::string(300, ' '), "download"},
                                            {std::string(250, ' ') + "report.pdf\t ", "report.pdf"},
-                                           {std::string(150, ' ') + std::string(100, 'a'), std::string(100, 'a')}}) {
+                                           {std::string(150, ' ') + std::string(100, 'a'), std::string(100, 'a')},
+                                           // ...and what the spaces hid is no hidden file either.
+                                           {std::string(201, ' ') + ".bashrc", "bashrc"},
+                                           {std::string(201, ' ') + ". .. x.txt", "x.txt"},
+                                           {std::string(201, ' ') + "...", "download"}}) {
         EXPECT_EQ(DownloadFileName::sanitized(c.suggested), c.expected) << c.suggested;
     }
 }

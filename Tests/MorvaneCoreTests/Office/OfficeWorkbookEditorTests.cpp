@@ -121,6 +121,15 @@ TEST(XLSXEditor, RefusesWhatIsNotAWorkbook) {
              {workbookOf({{"Tag", R"(<row r="2 customFormat="1"u><c r="A2"><v>1</v></c></row>)"}}), "A row of the sheet is damaged."},
              {workbookOf({{"Tag", R"(<row r="1" r="2"/>)"}}), "A row of the sheet is damaged."},
              {workbookOf({{"Tag", R"(<row r="1"><c r="A1" t=inlineStr><is><t>x</t></is></c></row>)"}}), "A cell of the sheet is damaged."},
+             // What a comment or CDATA hides would be read, and saved, as cells.
+             {workbookOf({{"Note", R"(<row r="1"><c r="A1"><v>1</v></c></row><!-- <row r="2"><c r="A2"><v>2</v></c></row> -->)"}}),
+              "The sheet Note has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
+             {workbookOf({{"Data", R"(<row r="1"><c r="A1" t="str"><v><![CDATA[</v></c><c r="B1"><v>]]></v></c></row>)"}}),
+              "The sheet Data has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
+             {workbookOf({{"Head", "<worksheet><!-- <sheetData/> --><sheetData><row r=\"1\"/></sheetData></worksheet>", "", false}}),
+              "The sheet Head has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
+             {workbookOf({{"Asks", R"(<row r="1"><?x <row r="2"/> ?></row>)"}}),
+              "The sheet Asks has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
          }) {
         auto editor = XLSXEditor::open(c.bytes);
         ASSERT_FALSE(editor) << c.message;
@@ -417,6 +426,9 @@ TEST(XLSXEditor, RefusesASheetReadersReadOtherwise) {
              {"a cell that does not close before the next", R"(<row r="1"><c r="A1"><v>1</v><c r="B1"><v>2</v></c></row>)", cell},
              {"a value that does not close", R"(<row r="1"><c r="A1"><v>1</c><c r="B1"><v>2</v></c></row>)", cell},
              {"an inline string that does not close", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></c></row>)", cell},
+             {"a formula that does not close", R"(<row r="1"><c r="A1"><f>SUM(B1:C1)<v>3</v></c><c r="B1"><v>2</v></c></row>)", cell},
+             {"a row tag holding \" spans=\" in another attribute's value",
+              R"(<row r="2" ht=' spans="' s="1"><c r="A2"><v>1</v></c></row>)", "", {{"", ""}, {"1", "x"}}},
              {"a row that does not close before the next", R"(<row r="1"><c r="A1"><v>1</v></c><row r="2"><c r="A2"><v>2</v></c></row>)", row},
              {"rows and cells out of order, each once", R"(<row r="3"><c r="C3"><v>3</v></c><c r="A3"><v>1</v></c></row><row r="1"><c r="A1"><v>0</v></c></row>)", "",
               {{"0", "", ""}, {"", "x", ""}, {"1", "", "3"}}},
@@ -452,6 +464,8 @@ TEST(XLSXEditor, UpdatesOrInsertsTheUsedRange) {
     ASSERT_TRUE(editor.set("D9", "x"));
     ASSERT_TRUE(editor.set("A1", "x"));
     EXPECT_EQ(editor.updatedDimension(R"(<dimension ref="A1"/>)"), R"(<dimension ref="A1:D9"/>)");
+    // Only the attribute itself: not text inside another one's value, nor a longer name ending so.
+    EXPECT_EQ(editor.updatedDimension(R"(<dimension x='ref="' xref="Q" ref="A1"/>)"), R"(<dimension x='ref="' xref="Q" ref="A1:D9"/>)");
 }
 
 // What a save rewrites before the cells part is read at open as the save reads it: a sheet whose

@@ -264,6 +264,9 @@ TEST(PageSendShape, ShowsEachFieldQuotedEscapedAndBounded) {
              {"a socket's", script("SOCKET", "ws://shop.example:8080/live"),
               "a message over its WebSocket to ws://shop.example:8080/live"},
              {"a broken byte", form(pay, "a=%FF"), "a POST to http://shop.example:8080/pay, with the field \"a\" = \"\\xFF\""},
+             {"bytes past UTF-8's last lead", form(pay, "a=%F5%80%80&b=%F8%88%80%80&c=%FE%80%80"),
+              "a POST to http://shop.example:8080/pay, with the fields \"a\" = \"\\xF5\\x80\\x80\", "
+              "\"b\" = \"\\xF8\\x88\\x80\\x80\", \"c\" = \"\\xFE\\x80\\x80\""},
              {"a form whose fields could not be told", owned(morvaneSendUnreadFormLine("post", pay.c_str(), "")),
               "a POST to http://shop.example:8080/pay, a form whose fields Morvane could not tell, as the page changed "
               "them after the browser took them, so no approval lets it go"},
@@ -308,6 +311,7 @@ TEST(PageSendShape, InvisibleAndBlankCharactersReadAsEscapes) {
              {"\u200B\u2060\u2064\uFEFF\u00AD", "\"\\u{200B}\\u{2060}\\u{2064}\\u{FEFF}\\u{00AD}\""},
              {"\u0600\u06DD\U000110BD\U0001D173", "\"\\u{0600}\\u{06DD}\\u{110BD}\\u{1D173}\""},
              {"\uE000\U000F0000", "\"\\u{E000}\\u{F0000}\""},
+             {"\U00100035\U0010FFFD", "\"\\u{100035}\\u{10FFFD}\""},
              {"\u2800", "\"\\u{2800}\""},
              {"a b \u4E2D\u00E9", "\"a b \u4E2D\u00E9\""},
          }) {

@@ -183,8 +183,9 @@ TEST_F(PageAgentAct, AHoverShowsWhatThePagesHoverStylesShow) {
         << page.eval("[...places].join(' ')");
     // And nothing of the agent's is left on the page.
     EXPECT_EQ(page.eval("String([...document.querySelectorAll('*')].some((e) => [...e.attributes].some((a) => "
-                        "a.name.startsWith('data-morvane-hover'))) || document.adoptedStyleSheets.length)"),
-              "0");
+                        "a.name.startsWith('data-morvane-hover'))) || document.adoptedStyleSheets.length > 0 || "
+                        "[...document.styleSheets].some((s) => [...s.cssRules].some((r) => r.cssText.includes('data-morvane-hover'))))"),
+              "false");
 }
 
 // Rules of a sheet the page may not read (another site's) cannot be copied: the hover says so, and
@@ -202,6 +203,58 @@ TEST_F(PageAgentAct, AHoverSaysWhenThePagesHoverStylesMayNotAllApply) {
               "hovering; the page's hover styles may not all have applied: it has style sheets Morvane can't read (from "
               "another site, or too many rules), so what they show under a pointer may not show");
     EXPECT_EQ(page.eval("getComputedStyle(document.querySelector('.hint')).visibility"), "visible");
+}
+
+// A hover applies the page's :hover rules where they stand in its cascade: a later rule of the
+// page's wins over them as over a real pointer's hover, a rule's other selectors and its words are
+// left as they are, and rules deep in groups and nested in others apply too.
+TEST_F(PageAgentAct, AHoverKeepsThePagesCascadeAndWords) {
+    ASSERT_TRUE(page.load(servers->a("/hover-cascade.html")));
+    struct Case {
+        const char* hover;  // the outline's words for what to hover
+        const char* read;   // what the page then shows
+        const char* shows;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"button \"Save\"", "getComputedStyle(document.getElementById('save')).backgroundColor", "rgb(255, 0, 0)"},
+             // The disabled look comes after the hover colour.
+             {"button \"Publish\"", "getComputedStyle(document.getElementById('publish')).backgroundColor", "rgb(128, 128, 128)"},
+             // `a:hover` outweighs the later `.link`; `.link` alone does not come back over it.
+             {"link \"Docs\"", "getComputedStyle(document.getElementById('docs')).color", "rgb(0, 128, 0)"},
+             {"button \"More\"", "getComputedStyle(document.getElementById('more')).color", "rgb(0, 0, 0)"},
+             {"link \"Plan\"", "getComputedStyle(document.querySelector('.more')).visibility", "visible"},
+             {"link \"Try :hover here Tip\"",
+              "getComputedStyle(document.getElementById('tip'), '::before').content + '|' + "
+              "getComputedStyle(document.getElementById('tip'), '::after').content",
+              "\"Try :hover here \"|\" shown on :hover\""},
+         }) {
+        SCOPED_TRACE(c.hover);
+        const std::string tree = page.tree();
+        const std::string ref = refOn(tree, c.hover);
+        ASSERT_FALSE(ref.empty()) << tree;
+        auto hovered = act({step({{"type", "hover"}, {"ref", ref}})});
+        ASSERT_TRUE(hovered) << hovered.error().description();
+        EXPECT_EQ(*(*hovered->result)["results"][0]["result"].stringValue(), "hovering") << hovered->result->compactText();
+        EXPECT_EQ(page.eval(c.read), c.shows);
+    }
+    // Only what is under the agent's pointer shows as hovered; the page's sheets keep their rules.
+    EXPECT_EQ(page.eval("getComputedStyle(document.getElementById('save')).backgroundColor"), "rgb(0, 0, 255)");
+    EXPECT_EQ(page.eval("String(document.styleSheets[0].cssRules.length)"), "11");
+}
+
+// Finding the rules that hold :hover reads each rule's selector alone, so a menu that opens on
+// :hover alone, written after a big site's 19,000 rules, opens.
+TEST_F(PageAgentAct, AHoverOpensAMenuWrittenAfterManyRules) {
+    ASSERT_TRUE(page.load(servers->a("/hover-far-menu.html")));
+    const std::string before = page.tree();
+    ASSERT_FALSE(contains(before, "link \"Sign out\"")) << before;
+    const std::string account = refOn(before, "button \"Account\"");
+    ASSERT_FALSE(account.empty()) << before;
+    auto hovered = act({step({{"type", "hover"}, {"ref", account}})});
+    ASSERT_TRUE(hovered) << hovered.error().description();
+    EXPECT_EQ(*(*hovered->result)["results"][0]["result"].stringValue(), "hovering") << hovered->result->compactText();
+    const std::string after = page.tree();
+    EXPECT_TRUE(contains(after, "link \"Sign out\"")) << after;
 }
 
 TEST_F(PageAgentAct, ActsInSameAndCrossOriginFrames) {

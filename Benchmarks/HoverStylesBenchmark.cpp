@@ -4,11 +4,11 @@
 // iteration loads the page afresh (not timed), then times the hover step and the page's styles
 // worked out after it. Counters: `page_ms`, the page's main thread on the step and its styles as
 // the page's own clock has it; `written_bytes`, how much longer the page's sheets read than before
-// the hover; `sheet_bytes`, the page's sheet. Needs a display (run it under xvfb-run with a
-// session bus); without one it reports an error and measures nothing.
+// the hover; `sheet_bytes`, the page's sheet. Its views paint as the program's do
+// (ProgramPainting.h). Needs a display (run it under xvfb-run with a session bus); without one
+// it reports an error and measures nothing.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +17,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "Benchmarks/ProgramPainting.h"
 #include "Benchmarks/WebViewPage.h"
 #include "MorvaneKit/Browser/PageAgentBridge.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
@@ -50,6 +51,7 @@ struct Page {
         manager = webkit_user_content_manager_new();
         PageAgentFrames::install(manager, "morvane");
         view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr)));
+        bench::paintAsTheProgram(view);
         window = gtk_window_new();
         gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
         gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
@@ -157,8 +159,8 @@ BENCHMARK(BM_HoverOnMenuAfterManyRules)->Unit(benchmark::kMillisecond)->UseRealT
 }  // namespace morvane
 
 int main(int argc, char** argv) {
-    // The program's pages paint on the CPU on a software GL, as the test display's is.
-    setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
+    morvane::bench::beforeDisplay();
+    morvane::bench::afterDisplay();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -12,12 +12,13 @@
   // their order. The user's own pointer moving puts every rule back, as the page then follows
   // theirs. Rules are read as far as HOVER_RULES rules, HOVER_MS and HOVER_BYTES of selectors
   // written; a sheet the page may not read (another site's, sent without leave to read it) is
-  // left as it is. Only a rule's selector is read to find :hover, which costs far less than
-  // turning it back into text.
+  // left as it is, and the answer says it may hold more. Only a rule's selector is read to find
+  // :hover, which costs far less than turning it back into text.
   const HOVER_MARK = 'data-morvane-hover-' + Math.random().toString(36).slice(2, 8);
-  const HOVER_RULES = 50000, HOVER_MS = 60, HOVER_BYTES = 1 << 20;
+  const HOVER_RULES = 50000, HOVER_MS = 150, HOVER_BYTES = 1 << 20;
   // :hover itself, not a class that holds the words (`.hover\:underline`) nor :hover-something.
   const HOVER_PSEUDO = /(?<!\\):hover(?![\w-])/g;
+  const HOVER_PSEUDO_ONE = new RegExp(HOVER_PSEUDO.source);
   const HOVER_AS = `:is(:hover, [${HOVER_MARK}])`;
   // { rules: Map(rule -> [its selector before, as written]), roots: Set, marked: [elements],
   //   bytes: what is left to write, unread, at }
@@ -25,10 +26,45 @@
   function startHover() {
     if (!hovering) hovering = { rules: new Map(), roots: new Set(), marked: [], bytes: HOVER_BYTES, unread: false, at: null };
   }
+  // The clock is read every 256 rules: read at each, it costs more than the rules.
+  function overBudget(budget) {
+    return --budget.rules < 0 || ((budget.rules & 255) === 0 && performance.now() > budget.until);
+  }
+  // The rules of a sheet the page may not read: the engine keeps those of a data: address from
+  // the page, but they are its own words, read here from the address. They cannot be marked where
+  // they stand, so one that holds :hover only makes the answer say so.
+  function unreadHoldsHover(sheet, budget) {
+    const href = sheet.href || '';
+    const m = /^data:([^,]*),/i.exec(href);
+    if (!m || href.length >= 200000) return true;
+    let rules;
+    try {
+      const body = href.slice(m[0].length);
+      const own = new CSSStyleSheet();
+      own.replaceSync(/;base64$/i.test(m[1]) ? atob(decodeURIComponent(body)) : decodeURIComponent(body));
+      rules = own.cssRules;
+    } catch (e) { return true; }
+    const holds = (list, depth) => {
+      for (let i = 0; i < list.length; i++) {
+        if (overBudget(budget)) return true;
+        const rule = list[i];
+        if (rule instanceof CSSStyleRule && HOVER_PSEUDO_ONE.test(rule.selectorText)) return true;
+        if (rule.cssRules && depth < 16 && holds(rule.cssRules, depth + 1)) return true;
+      }
+      return false;
+    };
+    return holds(rules, 0);
+  }
+  // A sheet's rules, or null where the page may not read them.
+  function readableRules(sheet, budget) {
+    try { return sheet.cssRules; } catch (e) { /* told of below */ }
+    if (unreadHoldsHover(sheet, budget)) budget.unread = true;
+    return null;
+  }
   function markHoverRules(root, budget) {
     const visit = (rules, depth) => {
       for (let i = 0; i < rules.length; i++) {
-        if (--budget.rules < 0 || performance.now() > budget.until) { budget.unread = true; return false; }
+        if (overBudget(budget)) { budget.unread = true; return false; }
         const rule = rules[i];
         if (rule instanceof CSSStyleRule && !hovering.rules.has(rule)) {
           const was = rule.selectorText;
@@ -43,8 +79,7 @@
           }
         }
         if (rule instanceof CSSImportRule) {
-          let inner = null;
-          try { inner = rule.styleSheet && rule.styleSheet.cssRules; } catch (e) { budget.unread = true; }
+          const inner = rule.styleSheet ? readableRules(rule.styleSheet, budget) : null;
           if (inner && depth < 8 && !visit(inner, depth + 1)) return false;
         } else if (rule.cssRules && depth < 16 && !visit(rule.cssRules, depth + 1)) {
           return false;
@@ -54,8 +89,7 @@
     };
     const sheets = [...(root.styleSheets || []), ...(root.adoptedStyleSheets || [])];
     for (const sheet of sheets) {
-      let rules = null;
-      try { rules = sheet.cssRules; } catch (e) { budget.unread = true; }
+      const rules = readableRules(sheet, budget);
       if (rules && !visit(rules, 0)) return;
     }
   }

@@ -257,6 +257,44 @@ TEST_F(PageAgentAct, AHoverOpensAMenuWrittenAfterManyRules) {
     EXPECT_TRUE(contains(after, "link \"Sign out\"")) << after;
 }
 
+// The rules of a sheet of a data: address, linked or imported: its :hover rules apply, or the
+// answer says they may not; a sheet that holds none says nothing.
+TEST_F(PageAgentAct, AHoverOfASheetOfADataAddressAppliesItOrSaysSo) {
+    const std::string note = "hovering; the page's hover styles may not all have applied: it has style sheets Morvane can't read (from "
+                             "another site, or too many rules), so what they show under a pointer may not show";
+    for (const char* how : {"link", "import"}) {
+        for (const auto& [css, hovers] : std::vector<std::pair<std::string, bool>>{
+                 {".more%20%7B%20margin-top%3A%202px%20%7D", false},
+                 {".card%3Ahover%20.more%20%7B%20margin-top%3A%201px%20%7D", true},
+             }) {
+            SCOPED_TRACE(std::string(how) + " " + css);
+            ASSERT_TRUE(page.load(servers->a("/hover-cascade.html")));
+            const std::string url = "data:text/css," + css;
+            page.eval(std::string(how) == "link"
+                          ? "const l = document.createElement('link'); l.rel = 'stylesheet'; l.href = '" + url +
+                                "'; document.head.append(l); 1"
+                          : "const s = document.createElement('style'); s.textContent = '@import url(\"" + url +
+                                "\");'; document.head.append(s); 1");
+            const std::string loaded = hovers ? "0px" : "2px";
+            ASSERT_TRUE(runUntil(
+                [&] {
+                    return page.eval("String(document.styleSheets.length === 2 && "
+                                     "getComputedStyle(document.querySelector('.more')).marginTop)") == loaded;
+                },
+                std::chrono::seconds(60)));
+            const std::string tree = page.tree();
+            const std::string ref = refOn(tree, "link \"Plan\"");
+            ASSERT_FALSE(ref.empty()) << tree;
+            auto hovered = act({step({{"type", "hover"}, {"ref", ref}})});
+            ASSERT_TRUE(hovered) << hovered.error().description();
+            const std::string said = *(*hovered->result)["results"][0]["result"].stringValue();
+            const std::string margin = page.eval("getComputedStyle(document.querySelector('.more')).marginTop");
+            if (hovers) EXPECT_TRUE(margin == "1px" || said == note) << margin << " " << said;
+            else EXPECT_EQ(said, "hovering");
+        }
+    }
+}
+
 TEST_F(PageAgentAct, ActsInSameAndCrossOriginFrames) {
     ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
     std::string tree = page.tree();

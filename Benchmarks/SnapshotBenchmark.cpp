@@ -5,8 +5,9 @@
 // fill and a hover beside the 10,000 rows, a fill on an ordinary form, and a fill and a click on a
 // long manual, checked by the view's pictures, by the page script's own look for covers, by its
 // watch alone, and by nothing but the step's one aim; and what one change of the view's user style sheets
-// costs beside the 10,000 rows. Needs a display (run it under xvfb-run with a session bus);
-// without one it reports an error and measures nothing.
+// costs beside the 10,000 rows. Its views paint as the program's do (ProgramPainting.h). Needs a
+// display (run it under xvfb-run with a session bus); without one it reports an error and
+// measures nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "Benchmarks/ProgramPainting.h"
 #include "Benchmarks/WebViewPage.h"
 #include "MorvaneKit/Browser/PageAgentBridge.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
@@ -51,6 +53,7 @@ struct Page {
         manager = webkit_user_content_manager_new();
         PageAgentFrames::install(manager, "morvane");
         view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr)));
+        bench::paintAsTheProgram(view);
         window = gtk_window_new();
         gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
         gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
@@ -462,4 +465,12 @@ BENCHMARK(BM_SheetChangeRowEmptied)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 }  // namespace morvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    morvane::bench::beforeDisplay();
+    morvane::bench::afterDisplay();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

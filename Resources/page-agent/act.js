@@ -1,7 +1,7 @@
   // ---- page-agent/act.js ------------------------------------------------------------------------
   // The steps that fire the events a person's input would: pointer events and hover (mouse,
-  // moveTo, hoverAt, endHover), click, keys, fill, select, check, scroll and drag, the forms a step
-  // sends and the hold on them, and act(args), which runs a list of steps: it sets the step's
+  // moveTo; hover.js shows the page's :hover styles), click, keys, fill, select, check, scroll and
+  // drag, the forms a step sends and the hold on them, and act(args), which runs a list of steps: it sets the step's
   // state sight.js reads, aims and watches each step through sight.js (aim, watchSight,
   // paintedSight, lookAround) and names its answer by readsLine (words.js). Reads core's readers,
   // names.js (roleOf, accName, describe, isDisabled, checkedState), and isSecret and dots
@@ -23,97 +23,6 @@
     return target.dispatchEvent(new Ctor(type, init));
   }
   let hovered = null;
-  // The page's :hover styles, which the events the agent sends do not set. From a hover on, while
-  // the agent's pointer rests on the page, a sheet of the agent's own in each tree on the way holds
-  // a copy of each of the tree's rules that has :hover, the pseudo-class read as an attribute the
-  // agent sets on the element under its pointer and those around it; the attribute follows the
-  // agent's pointer. The user's own pointer moving ends it all, as the page then follows theirs.
-  // Rules are read as far as HOVER_RULES rules and HOVER_MS: rules of a sheet the page may not
-  // read (another site's, sent without leave to read it) are not copied.
-  const HOVER_MARK = 'data-morvane-hover-' + Math.random().toString(36).slice(2, 8);
-  const HOVER_RULES = 20000, HOVER_MS = 60;
-  const HOVER_PSEUDO = /:hover(?![\w-])/g;
-  let hovering = null;  // { sheets: Map(root -> sheet), marked: [elements], unread, at }
-  function hoverRules(root, budget) {
-    const out = [];
-    const head = (rule) => {
-      if (rule instanceof CSSMediaRule) return '@media ' + rule.media.mediaText;
-      if (typeof CSSSupportsRule === 'function' && rule instanceof CSSSupportsRule) return '@supports ' + rule.conditionText;
-      if (typeof CSSLayerBlockRule === 'function' && rule instanceof CSSLayerBlockRule) return '@layer' + (rule.name ? ' ' + rule.name : '');
-      const text = rule.cssText, open = text.indexOf('{');
-      return open > 0 ? text.slice(0, open) : null;
-    };
-    // A sheet's rules; the engine keeps those of a data: address from the page, but they are its
-    // own words, read here from the address.
-    const rulesOf = (sheet) => {
-      try { return sheet.cssRules; } catch (e) { /* read below, or not at all */ }
-      const href = sheet.href || '';
-      const m = /^data:([^,]*),/i.exec(href);
-      if (m && href.length < 200000) {
-        try {
-          const body = href.slice(m[0].length);
-          const own = new CSSStyleSheet();
-          own.replaceSync(/;base64$/i.test(m[1]) ? atob(decodeURIComponent(body)) : decodeURIComponent(body));
-          return own.cssRules;
-        } catch (e) { /* unreadable */ }
-      }
-      budget.unread = true;
-      return null;
-    };
-    const visit = (rules, wrap, depth) => {
-      for (let i = 0; i < rules.length; i++) {
-        if (--budget.rules < 0 || performance.now() > budget.until) { budget.unread = true; return; }
-        const rule = rules[i];
-        if (rule instanceof CSSStyleRule) {
-          const text = rule.cssText;
-          if (text.includes(':hover')) out.push(wrap(text.replace(HOVER_PSEUDO, `[${HOVER_MARK}]`)));
-        } else if (rule instanceof CSSImportRule) {
-          const inner = rule.styleSheet && depth < 8 ? rulesOf(rule.styleSheet) : null;
-          if (inner) visit(inner, rule.media && rule.media.mediaText ? (t) => wrap(`@media ${rule.media.mediaText} { ${t} }`) : wrap, depth + 1);
-        } else if (rule.cssRules && depth < 16) {
-          const h = head(rule);
-          if (h !== null) visit(rule.cssRules, (t) => wrap(`${h} { ${t} }`), depth + 1);
-        }
-      }
-    };
-    const sheets = [...(root.styleSheets || []), ...(root.adoptedStyleSheets || [])];
-    for (const sheet of sheets) {
-      if (hovering && sheet === hovering.sheets.get(root)) continue;
-      const rules = rulesOf(sheet);
-      if (rules) visit(rules, (t) => t, 0);
-    }
-    return out;
-  }
-  function hoverAt(target) {
-    if (!hovering) return;
-    for (const n of hovering.marked) n.removeAttribute(HOVER_MARK);
-    hovering.marked = [];
-    const budget = { rules: HOVER_RULES, until: performance.now() + HOVER_MS, unread: false };
-    for (let n = target, k = 0; n && n.nodeType === 1 && k < MAX_DEPTH; n = parentOf(n), k++) {
-      n.setAttribute(HOVER_MARK, '');
-      hovering.marked.push(n);
-      const root = n.getRootNode();
-      if (hovering.sheets.has(root) || !(root === document || root instanceof ShadowRoot)) continue;
-      const sheet = new CSSStyleSheet();
-      sheet.replaceSync(hoverRules(root, budget).join('\n'));
-      hovering.sheets.set(root, sheet);
-      root.adoptedStyleSheets = [...root.adoptedStyleSheets, sheet];
-    }
-    if (budget.unread) hovering.unread = true;
-  }
-  function endHover() {
-    if (!hovering) return;
-    for (const n of hovering.marked) n.removeAttribute(HOVER_MARK);
-    for (const [root, sheet] of hovering.sheets) root.adoptedStyleSheets = root.adoptedStyleSheets.filter((s) => s !== sheet);
-    hovering = null;
-  }
-  // The user's pointer: the first move the engine reports after a hover says where it rests (a
-  // page that changes under it is told of it again where it is); one that goes elsewhere is theirs.
-  addEventListener('pointermove', (e) => {
-    if (!hovering || !e.isTrusted) return;
-    if (!hovering.at) hovering.at = { x: e.screenX, y: e.screenY };
-    else if (Math.abs(e.screenX - hovering.at.x) + Math.abs(e.screenY - hovering.at.y) > 2) endHover();
-  }, true);
   function moveTo(target, x, y) {
     if (hovering && hovering.marked[0] !== target) hoverAt(target);
     if (hovered !== target) {
@@ -588,7 +497,7 @@
 
   function hover(el) {
     const { target, x, y } = aim(el);
-    if (!hovering) hovering = { sheets: new Map(), marked: [], unread: false, at: null };
+    startHover();
     moveTo(target, x, y);
     if (hovering.marked[0] !== target) hoverAt(target);
     return hovering.unread

@@ -183,8 +183,9 @@ TEST_F(PageAgentAct, AHoverShowsWhatThePagesHoverStylesShow) {
         << page.eval("[...places].join(' ')");
     // And nothing of the agent's is left on the page.
     EXPECT_EQ(page.eval("String([...document.querySelectorAll('*')].some((e) => [...e.attributes].some((a) => "
-                        "a.name.startsWith('data-morvane-hover'))) || document.adoptedStyleSheets.length)"),
-              "0");
+                        "a.name.startsWith('data-morvane-hover'))) || document.adoptedStyleSheets.length > 0 || "
+                        "[...document.styleSheets].some((s) => [...s.cssRules].some((r) => r.cssText.includes('data-morvane-hover'))))"),
+              "false");
 }
 
 // Rules of a sheet the page may not read (another site's) cannot be copied: the hover says so, and
@@ -202,6 +203,96 @@ TEST_F(PageAgentAct, AHoverSaysWhenThePagesHoverStylesMayNotAllApply) {
               "hovering; the page's hover styles may not all have applied: it has style sheets Morvane can't read (from "
               "another site, or too many rules), so what they show under a pointer may not show");
     EXPECT_EQ(page.eval("getComputedStyle(document.querySelector('.hint')).visibility"), "visible");
+}
+
+// A hover applies the page's :hover rules where they stand in its cascade: a later rule of the
+// page's wins over them as over a real pointer's hover, a rule's other selectors and its words are
+// left as they are, and rules deep in groups and nested in others apply too.
+TEST_F(PageAgentAct, AHoverKeepsThePagesCascadeAndWords) {
+    ASSERT_TRUE(page.load(servers->a("/hover-cascade.html")));
+    struct Case {
+        const char* hover;  // the outline's words for what to hover
+        const char* read;   // what the page then shows
+        const char* shows;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"button \"Save\"", "getComputedStyle(document.getElementById('save')).backgroundColor", "rgb(255, 0, 0)"},
+             // The disabled look comes after the hover colour.
+             {"button \"Publish\"", "getComputedStyle(document.getElementById('publish')).backgroundColor", "rgb(128, 128, 128)"},
+             // `a:hover` outweighs the later `.link`; `.link` alone does not come back over it.
+             {"link \"Docs\"", "getComputedStyle(document.getElementById('docs')).color", "rgb(0, 128, 0)"},
+             {"button \"More\"", "getComputedStyle(document.getElementById('more')).color", "rgb(0, 0, 0)"},
+             {"link \"Plan\"", "getComputedStyle(document.querySelector('.more')).visibility", "visible"},
+             {"link \"Try :hover here Tip\"",
+              "getComputedStyle(document.getElementById('tip'), '::before').content + '|' + "
+              "getComputedStyle(document.getElementById('tip'), '::after').content",
+              "\"Try :hover here \"|\" shown on :hover\""},
+         }) {
+        SCOPED_TRACE(c.hover);
+        const std::string tree = page.tree();
+        const std::string ref = refOn(tree, c.hover);
+        ASSERT_FALSE(ref.empty()) << tree;
+        auto hovered = act({step({{"type", "hover"}, {"ref", ref}})});
+        ASSERT_TRUE(hovered) << hovered.error().description();
+        EXPECT_EQ(*(*hovered->result)["results"][0]["result"].stringValue(), "hovering") << hovered->result->compactText();
+        EXPECT_EQ(page.eval(c.read), c.shows);
+    }
+    // Only what is under the agent's pointer shows as hovered; the page's sheets keep their rules.
+    EXPECT_EQ(page.eval("getComputedStyle(document.getElementById('save')).backgroundColor"), "rgb(0, 0, 255)");
+    EXPECT_EQ(page.eval("String(document.styleSheets[0].cssRules.length)"), "11");
+}
+
+// Finding the rules that hold :hover reads each rule's selector alone, so a menu that opens on
+// :hover alone, written after a big site's 19,000 rules, opens.
+TEST_F(PageAgentAct, AHoverOpensAMenuWrittenAfterManyRules) {
+    ASSERT_TRUE(page.load(servers->a("/hover-far-menu.html")));
+    const std::string before = page.tree();
+    ASSERT_FALSE(contains(before, "link \"Sign out\"")) << before;
+    const std::string account = refOn(before, "button \"Account\"");
+    ASSERT_FALSE(account.empty()) << before;
+    auto hovered = act({step({{"type", "hover"}, {"ref", account}})});
+    ASSERT_TRUE(hovered) << hovered.error().description();
+    EXPECT_EQ(*(*hovered->result)["results"][0]["result"].stringValue(), "hovering") << hovered->result->compactText();
+    const std::string after = page.tree();
+    EXPECT_TRUE(contains(after, "link \"Sign out\"")) << after;
+}
+
+// The rules of a sheet of a data: address, linked or imported: its :hover rules apply, or the
+// answer says they may not; a sheet that holds none says nothing.
+TEST_F(PageAgentAct, AHoverOfASheetOfADataAddressAppliesItOrSaysSo) {
+    const std::string note = "hovering; the page's hover styles may not all have applied: it has style sheets Morvane can't read (from "
+                             "another site, or too many rules), so what they show under a pointer may not show";
+    for (const char* how : {"link", "import"}) {
+        for (const auto& [css, hovers] : std::vector<std::pair<std::string, bool>>{
+                 {".more%20%7B%20margin-top%3A%202px%20%7D", false},
+                 {".card%3Ahover%20.more%20%7B%20margin-top%3A%201px%20%7D", true},
+             }) {
+            SCOPED_TRACE(std::string(how) + " " + css);
+            ASSERT_TRUE(page.load(servers->a("/hover-cascade.html")));
+            const std::string url = "data:text/css," + css;
+            page.eval(std::string(how) == "link"
+                          ? "const l = document.createElement('link'); l.rel = 'stylesheet'; l.href = '" + url +
+                                "'; document.head.append(l); 1"
+                          : "const s = document.createElement('style'); s.textContent = '@import url(\"" + url +
+                                "\");'; document.head.append(s); 1");
+            const std::string loaded = hovers ? "0px" : "2px";
+            ASSERT_TRUE(runUntil(
+                [&] {
+                    return page.eval("String(document.styleSheets.length === 2 && "
+                                     "getComputedStyle(document.querySelector('.more')).marginTop)") == loaded;
+                },
+                std::chrono::seconds(60)));
+            const std::string tree = page.tree();
+            const std::string ref = refOn(tree, "link \"Plan\"");
+            ASSERT_FALSE(ref.empty()) << tree;
+            auto hovered = act({step({{"type", "hover"}, {"ref", ref}})});
+            ASSERT_TRUE(hovered) << hovered.error().description();
+            const std::string said = *(*hovered->result)["results"][0]["result"].stringValue();
+            const std::string margin = page.eval("getComputedStyle(document.querySelector('.more')).marginTop");
+            if (hovers) EXPECT_TRUE(margin == "1px" || said == note) << margin << " " << said;
+            else EXPECT_EQ(said, "hovering");
+        }
+    }
 }
 
 TEST_F(PageAgentAct, ActsInSameAndCrossOriginFrames) {

@@ -429,6 +429,41 @@ TEST(AgentCardsLook, TheApprovalCardShowsWhatIsApprovedWholeInTheWindowsPanel) {
     }
 }
 
+// At 800 × 600, a card with all it can hold (long details, the page's reading of a long form, a
+// note) leaves the composer's row in the window: the card's boxes scroll in less room.
+TEST(AgentCardsLook, AFullCardLeavesTheComposersRowInASmallWindow) {
+    for (const bool dark : {false, true}) {
+        Theme theme(dark ? "Adwaita-dark" : "Adwaita");
+        AgentHost f;
+        startWaiting(f);
+        Window w(f, 800, 600);
+        ConfirmationRequest request = reading("The forms on this page, as Morvane reads them: " + form("/order", 16) +
+                                              ". Approving lets only this go, with these values.");
+        request.summary.clear();
+        for (int i = 0; i < 12; ++i) request.summary += "Line " + std::to_string(i) + " of what the order holds.\n";
+        request.note = "Its step limit grows by 4 to fit.";
+        Asking asking(f, request);
+        ASSERT_TRUE(runUntil([&] {
+            auto* allow = named(*w.root, "morvane-confirm");
+            return allow && allow->get_mapped() && allow->get_height() > 0;
+        }));
+        settle(w.window);
+        std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+        EXPECT_TRUE(writeWidgetSnapshot(w.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) /
+                                                      (std::string("agent-card-full-800x600") + (dark ? "-dark" : "-light") + ".png")));
+        for (const char* name : {"morvane-composer-bar", "morvane-send", "morvane-composer-options", "morvane-confirm", "morvane-deny",
+                                 "morvane-confirm-note"}) {
+            Gtk::Widget* widget = named(*w.root, name);
+            ASSERT_TRUE(widget) << name;
+            EXPECT_TRUE(w.inside(*widget)) << name << " is out of the window at " << boundsIn(*widget, w.window).get_y() << "+"
+                                           << boundsIn(*widget, w.window).get_height();
+        }
+        asking.deny();
+        f.agent->stop();
+        ASSERT_TRUE(f.idle(f.agent->displayedID()));
+    }
+}
+
 // Each card is read from its start, however far the last one was scrolled; of many long forms,
 // each choice shows whole in words of a bounded length.
 TEST(AgentCardsLook, EachApprovalCardStartsAtItsTopAndEachLongChoiceShowsWhole) {

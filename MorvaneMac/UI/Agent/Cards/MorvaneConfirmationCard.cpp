@@ -21,11 +21,7 @@ constexpr std::size_t choiceAtMost = 600;
 constexpr std::size_t detailsAtMost = 600, detailsLinesAtMost = 40;
 constexpr std::size_t readingAtMost = 3600, readingLinesAtMost = 120;
 
-std::string shownChoice(const std::string& choice) {
-    std::string shown = Text::graphemePrefix(choice, choiceAtMost);
-    if (shown.size() < choice.size()) shown += "\u2026";
-    return shown;
-}
+std::string shownChoice(const std::string& choice) { return AgentCardKit::laidOut(choice, choiceAtMost, 20); }
 
 }  // namespace
 

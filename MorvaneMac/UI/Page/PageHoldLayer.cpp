@@ -72,7 +72,21 @@ void PageHoldLayer::pointerAt(double y) {
     if (wasOnPage && !onPage(y) && room_ != wanted_) queue_allocate();
 }
 
+void PageHoldLayer::pointerNow() {
+    // Where the pointer is now, as the display has it: the page may keep its motion to itself.
+    auto* native = get_native();
+    auto surface = native ? native->get_surface() : Glib::RefPtr<Gdk::Surface>();
+    auto seat = surface ? surface->get_display()->get_default_seat() : Glib::RefPtr<Gdk::Seat>();
+    auto device = seat ? seat->get_pointer() : Glib::RefPtr<Gdk::Device>();
+    double surfaceX = 0, surfaceY = 0, shiftX = 0, shiftY = 0, x = 0, y = 0;
+    Gdk::ModifierType mask{};
+    if (!device || !surface->get_device_position(device, surfaceX, surfaceY, mask)) return;
+    native->get_surface_transform(shiftX, shiftY);
+    if (dynamic_cast<Gtk::Widget*>(native)->translate_coordinates(*this, surfaceX - shiftX, surfaceY - shiftY, x, y)) pointerY_ = y;
+}
+
 void PageHoldLayer::size_allocate_vfunc(int width, int height, int) {
+    if (pointer_->contains_pointer()) pointerNow();
     const int bar = barHeight(width);
     wanted_ = bar;
     if (!onPage(pointerY_) || bar_.drawnFor() != roomFor_) {

@@ -31,6 +31,7 @@ private:
     // Whether the pointer, last seen `y` down the layer, is on the page and not on the bar.
     bool onPage(double y) const;
     void pointerAt(double y);
+    void pointerNow();
     // The pages, while they are still this layer's: the card may let them go first.
     Gtk::Widget* pages() const;
     PageHoldBar& bar_;

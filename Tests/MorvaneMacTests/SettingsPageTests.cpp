@@ -268,12 +268,12 @@ TEST(SettingsPage, InTheWindowTheSearchKeepsTheKeysForEveryWordAndReturn) {
     root->pageCard().setSettingsPage([&] { return Gtk::make_managed<PadSettingsPage>(w.browser, *w.settings, [] { return false; }, [] {}); });
     window.set_child(*root);
     window.present();
-    ASSERT_TRUE(runUntil([&] { return window.get_mapped() && !root->placingKeys(); }));
+    ASSERT_TRUE(runUntil([&] { return window.get_mapped() && !root->placingKeys(); })) << "the window never settled its keys";
     w.browser->openSettingsTab();
     auto field = [&] { return dynamic_cast<Gtk::Entry*>(SettingsWindow::find(window, "pad-settings-search")); };
-    ASSERT_TRUE(runUntil([&] { return field() && field()->get_mapped(); }));
+    ASSERT_TRUE(runUntil([&] { return field() && field()->get_mapped(); })) << "the settings never showed";
     // However long the user takes to start, the keys are still the field's.
-    ASSERT_TRUE(runUntil([&] { return !root->placingKeys(); }));
+    ASSERT_TRUE(runUntil([&] { return !root->placingKeys(); })) << "the window kept looking where the keys go";
     auto focusIn = [&](Gtk::Widget& widget) {
         auto* focus = window.get_focus();
         return focus && (focus == &widget || focus->is_ancestor(widget));
@@ -293,7 +293,7 @@ TEST(SettingsPage, InTheWindowTheSearchKeepsTheKeysForEveryWordAndReturn) {
         }
         ASSERT_EQ(std::string(field()->get_text()), typed);
     }
-    ASSERT_TRUE(runUntil([&] { return SettingsWindow::find(window, "pad-settings-result-effort") != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return SettingsWindow::find(window, "pad-settings-result-effort") != nullptr; })) << "no result for the words";
     auto sent = test::KeysSent::focusLeft;
     for (int attempt = 0; attempt < 20 && sent == test::KeysSent::focusLeft; ++attempt)
         sent = test::sendKeysToWindow(xid, {"key", "--clearmodifiers", "Return"});

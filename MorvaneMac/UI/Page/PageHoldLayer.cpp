@@ -98,9 +98,9 @@ void PageHoldLayer::size_allocate_vfunc(int width, int height, int) {
         p->measure(Gtk::Orientation::VERTICAL, width, pagesMinimum, ignored, ignored, ignored);
         p->size_allocate(Gtk::Allocation(0, room_, width, std::max(height - room_, pagesMinimum)), -1);
     }
-    // While it lies over the page's top it has an edge of its own.
     // A bar that shrank is drawn down to the page, its words at its top.
     barDrawn_ = bar_.get_visible() ? std::max(bar, room_) : 0;
+    // While it lies over the page's top it has an edge of its own.
     if (bar_.get_visible()) {
         if (bar > room_) bar_.add_css_class("pad-hold-over");
         else bar_.remove_css_class("pad-hold-over");

@@ -132,7 +132,7 @@ void RootView::keysToThePage(Gtk::Widget* leaving, int triesLeft, int checksLeft
             // Something else took them meanwhile (a click, a field that focuses itself). A control
             // that is going (the library's, hidden a moment before it is removed) took nothing.
             if (focus && focus->get_mapped() && !within(sidebar_) && !within(&card_->toolbar()) && !within(leaving)) return false;
-            // The settings have no page to take them: they stay where its own controls put them.
+            // The settings have no page to take them: they stay where the settings' own controls put them.
             const auto tab = browser_->selectedTab();
             if (focus && focus->get_mapped() && tab && MacSettings::isSettings(tab->url) && !within(sidebar_) && !within(&card_->toolbar()))
                 return false;

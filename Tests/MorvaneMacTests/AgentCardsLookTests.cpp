@@ -459,6 +459,28 @@ TEST(AgentCardsLook, AFullCardLeavesTheComposersRowInASmallWindow) {
                                            << boundsIn(*widget, w.window).get_height();
         }
         asking.deny();
+
+        // So does a question of many choices.
+        std::vector<std::string> options;
+        for (int i = 0; i < 8; ++i) options.push_back("Choice " + std::to_string(i) + ": a table by the window, for two, at eight");
+        bool answered = false;
+        auto question = spawn(f.agent->ask({{"Which table would you like for Friday evening, and how should we seat you?", options, false}},
+                                           f.agent->displayedID()),
+                              [&](std::optional<std::string>) { answered = true; });
+        ASSERT_TRUE(runUntil([&] {
+            auto* submit = named(*w.root, "morvane-question-submit");
+            return submit && submit->get_mapped() && submit->get_height() > 0;
+        }));
+        settle(w.window);
+        EXPECT_TRUE(writeWidgetSnapshot(w.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) /
+                                                      (std::string("agent-question-full-800x600") + (dark ? "-dark" : "-light") + ".png")));
+        for (const char* name : {"morvane-composer-bar", "morvane-send", "morvane-question-submit"}) {
+            Gtk::Widget* widget = named(*w.root, name);
+            ASSERT_TRUE(widget) << name;
+            EXPECT_TRUE(w.inside(*widget)) << name << " is out of the window, with a question up";
+        }
+        f.agent->answerQuestions(std::nullopt);
+        ASSERT_TRUE(runUntil([&] { return answered; }));
         f.agent->stop();
         ASSERT_TRUE(f.idle(f.agent->displayedID()));
     }

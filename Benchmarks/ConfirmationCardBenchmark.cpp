@@ -1,6 +1,7 @@
 // The open agent panel's cost of showing an approval card whose page has many forms to pick from:
 // from the ask to the first frame drawn with the card and every choice laid out. Each form has
-// twenty fields whose names and values are long words, the pick list's hardest text to wrap.
+// twenty fields whose names and values are long words, the pick list's hardest text to wrap. And
+// of a card whose details and reading are long runs of escaped control characters.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -48,11 +49,11 @@ std::string longForm(int form) {
     return out;
 }
 
-void BM_ConfirmationCardWithManyForms(benchmark::State& state) {
+// From each ask of `request` to the first frame painted with the card's button on screen.
+void firstFrames(benchmark::State& state, const ConfirmationRequest& request) {
     gtk_init();
     Gtk::init_gtkmm_internals();
     PadAppearance::shared();  // the window's style sheet, as the program has it
-    const int forms = int(state.range(0));
     char pattern[] = "/tmp/morvane-cardbench-XXXXXX";
     const std::filesystem::path folder = g_mkdtemp(pattern);
     {
@@ -70,9 +71,6 @@ void BM_ConfirmationCardWithManyForms(benchmark::State& state) {
         settle();
         agent->send("Place the order", std::nullopt);
         settle();
-        ConfirmationRequest request{UUID::random(), "Place the order", "", AgentAsks::Card::allowDenyOrSkip, std::nullopt, std::nullopt};
-        for (int i = 0; i < forms; ++i) request.choices.push_back(longForm(i));
-        request.reading = "What the page would send, as Morvane read it: " + std::to_string(forms) + " forms.";
         for (auto _ : state) {
             // Done at the first frame painted once the card's button is on screen.
             bool painted = false;
@@ -80,8 +78,10 @@ void BM_ConfirmationCardWithManyForms(benchmark::State& state) {
                 auto* allow = named(*panel, "morvane-confirm");
                 painted = allow && allow->get_mapped() && allow->get_height() > 0;
             }, true);
+            ConfirmationRequest asked = request;
+            asked.id = UUID::random();
             const auto began = std::chrono::steady_clock::now();
-            auto asked = spawn(agent->requestConfirmation(request, agent->displayedID()), [](MacConfirmAnswer) {});
+            auto asking = spawn(agent->requestConfirmation(std::move(asked), agent->displayedID()), [](MacConfirmAnswer) {});
             while (!painted) g_main_context_iteration(nullptr, TRUE);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
             frames.disconnect();
@@ -97,7 +97,29 @@ void BM_ConfirmationCardWithManyForms(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
+
+void BM_ConfirmationCardWithManyForms(benchmark::State& state) {
+    const int forms = int(state.range(0));
+    ConfirmationRequest request{UUID::random(), "Place the order", "", AgentAsks::Card::allowDenyOrSkip, std::nullopt, std::nullopt};
+    for (int i = 0; i < forms; ++i) request.choices.push_back(longForm(i));
+    request.reading = "What the page would send, as Morvane read it: " + std::to_string(forms) + " forms.";
+    firstFrames(state, request);
+}
+
+// `range(0)` KB in the page's reading and in the details: of a held send whose fields are control
+// characters, each shown escaped, with no place to break a line; or (`range(1)` 1) of fields of
+// ordinary words.
+void BM_ConfirmationCardWithALongReading(benchmark::State& state) {
+    std::string escaped = "a POST to https://shop.example/order, with the fields \"note\" = \"";
+    const char* more = state.range(1) ? "\"name\" = \"Ada Lovelace, 12 St James's Square\", " : "\\u{0001}";
+    while (escaped.size() < std::size_t(state.range(0)) * 1024) escaped += more;
+    ConfirmationRequest request{UUID::random(), "Place the order", escaped, AgentAsks::Card::allowDenyOrSkip, std::nullopt, std::nullopt};
+    request.reading = "What the page would send, as Morvane read it: " + escaped;
+    firstFrames(state, request);
+}
+
 BENCHMARK(BM_ConfirmationCardWithManyForms)->Arg(2)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConfirmationCardWithALongReading)->Args({0, 0})->Args({13, 0})->Args({205, 0})->Args({205, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "MorvaneKit/Agent/WriteSheetTool.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -280,8 +281,36 @@ std::string humanLabel(std::string_view name, const JSONValue& input) {
     return std::string(name);
 }
 
+namespace {
+
+// The action of an act the user could be waiting on: its last, where the send was held.
+const JSONValue* lastAction(const JSONValue& input) {
+    const JSONValue::Array* steps = input["actions"] ? input["actions"]->arrayValue() : nullptr;
+    return steps && !steps->empty() ? &steps->back() : nullptr;
+}
+
+// Whether `later`, a call that went through, does again what the held call `first` waited on:
+// the same act on the same element (refs name an element for as long as the page has it), or
+// the very same call of another tool.
+bool redoes(const std::pair<std::string, JSONValue>& later, const std::pair<std::string, JSONValue>& first) {
+    if (later.first != first.first) return false;
+    if (first.first != "act") return later.second == first.second;
+    const JSONValue* waited = lastAction(first.second);
+    const JSONValue::Array* steps = later.second["actions"] ? later.second["actions"]->arrayValue() : nullptr;
+    if (!waited || !steps) return false;
+    const std::string type = orEmpty(str(*waited, "type"));
+    const std::string* ref = str(*waited, "ref");
+    return std::any_of(steps->begin(), steps->end(), [&](const JSONValue& step) {
+        const std::string* stepRef = str(step, "ref");
+        return orEmpty(str(step, "type")) == type && (!ref || (stepRef && *stepRef == *ref));
+    });
+}
+
+}  // namespace
+
 std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls, const std::vector<bool>& failed,
                     const std::vector<bool>& held) {
+    auto went = [&](std::size_t i) { return !(i < held.size() && held[i]) && !(i < failed.size() && failed[i]); };
     std::size_t searches = 0, sites = 0, clicks = 0, typing = 0, reads = 0, fileReads = 0, unnamedWrites = 0, downloads = 0,
                 sidebar = 0, scripts = 0, other = 0, shots = 0, failures = 0, holds = 0;
     std::set<std::string> written;
@@ -289,7 +318,10 @@ std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls,
         const auto& [name, input] = calls[i];
         // A held call did not do what its kind says either, and the user is to know it waits on them.
         if (i < held.size() && held[i]) {
-            ++holds;
+            // Once the user allowed it and it was done again, what it held went: the redo tells it.
+            bool redone = false;
+            for (std::size_t j = i + 1; j < calls.size() && !redone; ++j) redone = went(j) && redoes(calls[j], calls[i]);
+            if (!redone) ++holds;
             continue;
         }
         // A call that failed did not do what its kind says: it is counted as a failure only.

@@ -33,7 +33,8 @@ StepTitle heldStepTitle(std::string_view name, const JSONValue& input, std::opti
 std::string humanLabel(std::string_view name, const JSONValue& input);
 // All tool calls of a run in one line; `failed` marks, by position, the calls that failed, which
 // count as failed steps and as nothing else. Attached files read count apart from page reads.
-// `held` marks the calls Morvane held for the user's approval, which count as held steps only.
+// `held` marks the calls Morvane held for the user's approval, which count as held steps only,
+// and not at all once a later call that went through did again what they waited on.
 std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls, const std::vector<bool>& failed = {},
                     const std::vector<bool>& held = {});
 

@@ -148,6 +148,9 @@ TEST(ToolsStepTitle, ASummaryMarksAStepHeldForApproval) {
     };
     const std::string fills = R"({"actions":[{"type":"fill"},{"type":"fill"}]})";
     const std::string click = R"({"actions":[{"type":"click"}]})";
+    const std::string order = R"({"actions":[{"type":"click","ref":"e12"}]})";
+    const std::string pay = R"({"actions":[{"type":"click","ref":"e30"}]})";
+    const std::string fillAndOrder = R"({"actions":[{"type":"fill","ref":"e4","value":"Ada"},{"type":"click","ref":"e12"}]})";
     const std::string held = std::string(AgentAsks::heldLead) + "what the page would send was held.\nThe page would send a POST to shop.example";
     struct Case { std::vector<Step> steps; std::string summary; };
     for (const auto& c : std::vector<Case>{
@@ -158,6 +161,22 @@ TEST(ToolsStepTitle, ASummaryMarksAStepHeldForApproval) {
              {{step(click, MacChatStepPhase::failed, held), step(click, MacChatStepPhase::failed, held)}, "2 steps not sent without your OK"},
              // The words alone, in a step that went through, are not a hold.
              {{step(click, MacChatStepPhase::done, held)}, "1 click"},
+             // Allowed and done again, a held step went: its redo tells it, and nothing waits.
+             {{step(order, MacChatStepPhase::failed, held), step(pay, MacChatStepPhase::failed, held),
+               step(order, MacChatStepPhase::done, "[0] ok"), step(pay, MacChatStepPhase::done, "[0] ok")},
+              "2 clicks"},
+             {{step(fillAndOrder, MacChatStepPhase::failed, held), step(order, MacChatStepPhase::done, "[0] ok")},
+              "1 click"},
+             // A redo that failed or was held again, or a click elsewhere, leaves the step waiting.
+             {{step(order, MacChatStepPhase::failed, held), step(order, MacChatStepPhase::failed, "[0] FAILED: gone")},
+              "1 step not sent without your OK, 1 step failed"},
+             {{step(order, MacChatStepPhase::failed, held), step(order, MacChatStepPhase::failed, held)},
+              "2 steps not sent without your OK"},
+             {{step(order, MacChatStepPhase::failed, held), step(pay, MacChatStepPhase::done, "[0] ok")},
+              "1 step not sent without your OK, 1 click"},
+             // A redo before the hold is not one.
+             {{step(order, MacChatStepPhase::done, "[0] ok"), step(order, MacChatStepPhase::failed, held)},
+              "1 step not sent without your OK, 1 click"},
          })
         EXPECT_EQ(BrowserTools::stepsSummary(c.steps), c.summary);
 }

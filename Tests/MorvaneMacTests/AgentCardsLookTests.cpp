@@ -20,6 +20,8 @@
 #include "MorvaneMac/UI/Page/PageCard.h"
 #include "MorvaneMac/UI/Page/PageHoldBar.h"
 #include "MorvaneMac/UI/Skills/MorvaneSkillDraftCard.h"
+#include "MorvaneMac/UI/Skills/MorvaneSkillIcon.h"
+#include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneMac/UI/Window/RootView.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 #include "Tests/Support/WidgetPictures.h"
@@ -180,6 +182,82 @@ TEST(AgentCardsLook, EachCardsWordsStandOutOfTheirGroundInLightAndDark) {
     }
 }
 
+// The cards' symbols and marks keep the colours they are drawn in, in either appearance: the
+// badges' symbols, the picked option's check and the skill icon in the accent, the picked
+// option's number in white on it; the approval's details are as tall as they are up to 160 px,
+// however tall the window.
+TEST(AgentCardsLook, SymbolsAndMarksKeepTheirColoursAndTheDetailsTheirCapInLightAndDark) {
+    gtk_init();
+    auto same = [](const Gdk::RGBA& drawn, const StyleColor& wanted) {
+        auto near = [](double a, double b) { return std::abs(a - b) < 1.5 / 255; };
+        return near(drawn.get_red(), wanted.r) && near(drawn.get_green(), wanted.g) && near(drawn.get_blue(), wanted.b) &&
+               near(drawn.get_alpha(), wanted.a);
+    };
+    for (const char* themeName : {"Adwaita", "Adwaita-dark"}) {
+        Theme theme(themeName);
+        const bool dark = std::string(themeName).ends_with("dark");
+        AgentHost f;
+        std::vector<TaskHandle> asked;
+        Gtk::Window window;
+        window.set_default_size(420, 1200);
+        auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+        column->set_valign(Gtk::Align::START);
+        window.set_child(*column);
+        auto* confirmation = Gtk::make_managed<MorvaneConfirmationCard>(f.agent, AgentCardDraft{});
+        auto* question = Gtk::make_managed<MorvaneQuestionCard>(f.agent, AgentCardDraft{});
+        auto* icon = Gtk::make_managed<MorvaneSkillIcon>(std::nullopt, 30);
+        column->append(*confirmation);
+        column->append(*question);
+        column->append(*icon);
+        window.present();
+
+        startWaiting(f);
+        std::string summary = "Pay 120 EUR to shoes.example";
+        for (int i = 0; i < 40; ++i) summary += "\nline " + std::to_string(i) + " of what is paid for";
+        asked.push_back(spawn(f.agent->requestConfirmation({UUID::random(), "Place the order", summary,
+                                                            AgentAsks::Card::allowDenyOrSkip, std::nullopt, std::nullopt},
+                                                           f.agent->displayedID()),
+                              [](MacConfirmAnswer) {}));
+        asked.push_back(spawn(f.agent->ask({{"Which fruit?", {"Apple", "Banana"}, false}}, f.agent->displayedID()),
+                              [](std::optional<std::string>) {}));
+        ASSERT_TRUE(runUntil([&] { return confirmation->get_visible() && question->get_visible() &&
+                                          named(*question, "morvane-question-option"); }));
+        g_signal_emit_by_name(named(*question, "morvane-question-option")->gobj(), "clicked");
+        Gtk::Widget* picked = nullptr;
+        ASSERT_TRUE(runUntil([&] {
+            return (picked = find(*question, [](Gtk::Widget& w) { return w.has_css_class("picked"); })) != nullptr;
+        }));
+        settle(window);
+        auto classed = [](Gtk::Widget& root, const char* name) {
+            return find(root, [name](Gtk::Widget& w) { return w.has_css_class(name); });
+        };
+        const StyleColor accent = MorvaneStyle::accent.resolve(dark);
+        struct Mark { const char* what; Gtk::Widget* widget; StyleColor colour; };
+        for (const auto& mark : std::vector<Mark>{
+                 {"the approval's badge symbol", classed(*confirmation, "morvane-card-badge"), accent},
+                 {"the question's badge symbol", classed(*question, "morvane-card-badge"), accent},
+                 {"the picked option's check", classed(*picked, "morvane-option-check"), accent},
+                 {"the picked option's number", classed(*picked, "morvane-option-number"), StyleColor::white()},
+                 {"the skill icon's symbol", icon, accent},
+             }) {
+            ASSERT_TRUE(mark.widget) << mark.what;
+            const Gdk::RGBA drawn = mark.widget->get_style_context()->get_color();
+            EXPECT_TRUE(same(drawn, mark.colour)) << themeName << ": " << mark.what << " is " << drawn.to_string();
+        }
+        Gtk::Widget* details = named(*confirmation, "morvane-confirm-details");
+        ASSERT_TRUE(details);
+        Gtk::Widget* scroller = details->get_parent()->get_parent();
+        ASSERT_TRUE(dynamic_cast<Gtk::ScrolledWindow*>(scroller));
+        EXPECT_LE(scroller->get_height(), 160) << themeName;
+        EXPECT_GE(scroller->get_height(), 150) << themeName << ": forty lines of details take the box's whole height";
+        f.agent->answerQuestions(std::nullopt);
+        f.agent->answerConfirmation(MacConfirmAnswer::cancel());
+        f.agent->stop();
+        ASSERT_TRUE(f.idle(f.agent->displayedID()));
+        window.destroy();
+    }
+}
+
 // The program's window at a size, with the agent panel open beside the page.
 struct Window {
     Window(AgentHost& f, int width, int height) {
@@ -251,6 +329,55 @@ struct Asking {
     }
 };
 
+// A long text is laid out in bounded characters and lines, cut with a plain "…" and never within
+// a character; what fits is shown as it is.
+TEST(AgentCardsLook, LongWordsAreLaidOutInBoundedCharactersAndLines) {
+    struct Case { const char* what; std::string text; std::size_t characters, lines; std::string shown; };
+    for (const auto& c : std::vector<Case>{
+             {"what fits", "Pay 20 EUR", 10, 3, "Pay 20 EUR"},
+             {"too many characters", "abcdef", 4, 3, "abcd\u2026"},
+             {"too many lines", "a\nb\nc\nd", 100, 2, "a\nb\u2026"},
+             {"lines that fit", "a\nb", 100, 2, "a\nb"},
+             {"an accent stays with its letter", "e\u0301e\u0301e\u0301", 3, 3, "e\u0301e\u0301\u2026"},
+             // Wrapped a character at a time, a long run without spaces counts more past its start.
+             {"a long run without spaces", std::string(100, 'x'), 100, 3, std::string(43, 'x') + "\u2026"},
+             {"words of the same length", std::string(99, 'x').replace(20, 1, " ").replace(40, 1, " ").replace(60, 1, " ").replace(80, 1, " "), 100, 3,
+              std::string(99, 'x').replace(20, 1, " ").replace(40, 1, " ").replace(60, 1, " ").replace(80, 1, " ")},
+             {"nothing", "", 4, 3, ""},
+         })
+        EXPECT_EQ(AgentCardKit::laidOut(c.text, c.characters, c.lines), c.shown) << c.what;
+
+    // A held send of control characters, each shown escaped: 205 KB in the details and the
+    // reading. The card shows a bounded start of each, and its buttons.
+    gtk_init();
+    AgentHost f;
+    startWaiting(f);
+    Window w(f, 1280, 820);
+    std::string escaped = "a POST to https://shop.example/order, with the fields \"note\" = \"";
+    while (escaped.size() < 205 * 1024) escaped += "\\u{0001}";
+    ConfirmationRequest request = reading("What the page would send, as Morvane read it: " + escaped);
+    request.summary = escaped;
+    Asking asking(f, request);
+    ASSERT_TRUE(runUntil([&] {
+        auto* allow = named(*w.root, "morvane-confirm");
+        return allow && allow->get_mapped() && allow->get_height() > 0;
+    }));
+    struct Shown { const char* name; std::size_t atMost; std::size_t lines; };
+    for (const auto& shown : std::vector<Shown>{{"morvane-confirm-details", 601, 40}, {"morvane-confirm-reading", 1201, 120}}) {
+        auto* label = dynamic_cast<Gtk::Label*>(named(*w.root, shown.name));
+        ASSERT_TRUE(label) << shown.name;
+        const std::string text = label->get_text();
+        EXPECT_LE(std::size_t(g_utf8_strlen(text.c_str(), -1)), shown.atMost) << shown.name;
+        EXPECT_TRUE(text.ends_with("\u2026")) << shown.name << " is not cut";
+        EXPECT_LE(std::size_t(std::count(text.begin(), text.end(), '\n')), shown.lines) << shown.name;
+        EXPECT_TRUE(whole(*label)) << shown.name;
+    }
+    for (const char* button : {"morvane-confirm", "morvane-deny"}) EXPECT_TRUE(w.inside(*named(*w.root, button))) << button;
+    asking.deny();
+    f.agent->stop();
+    ASSERT_TRUE(f.idle(f.agent->displayedID()));
+}
+
 // In the window's panel, what the user approves is read whole: the page's reading of a long form,
 // and each form to pick from, values and all, at 1280 × 820; at 800 × 600 it takes a good share of
 // the panel, not a sliver. The card's buttons stay in the window.
@@ -299,6 +426,63 @@ TEST(AgentCardsLook, TheApprovalCardShowsWhatIsApprovedWholeInTheWindowsPanel) {
             f.agent->stop();
             ASSERT_TRUE(f.idle(f.agent->displayedID()));
         }
+    }
+}
+
+// At 800 × 600, a card with all it can hold (long details, the page's reading of a long form, a
+// note) leaves the composer's row in the window: the card's boxes scroll in less room.
+TEST(AgentCardsLook, AFullCardLeavesTheComposersRowInASmallWindow) {
+    for (const bool dark : {false, true}) {
+        Theme theme(dark ? "Adwaita-dark" : "Adwaita");
+        AgentHost f;
+        startWaiting(f);
+        Window w(f, 800, 600);
+        ConfirmationRequest request = reading("The forms on this page, as Morvane reads them: " + form("/order", 16) +
+                                              ". Approving lets only this go, with these values.");
+        request.summary.clear();
+        for (int i = 0; i < 12; ++i) request.summary += "Line " + std::to_string(i) + " of what the order holds.\n";
+        request.note = "Its step limit grows by 4 to fit.";
+        Asking asking(f, request);
+        ASSERT_TRUE(runUntil([&] {
+            auto* allow = named(*w.root, "morvane-confirm");
+            return allow && allow->get_mapped() && allow->get_height() > 0;
+        }));
+        settle(w.window);
+        std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+        EXPECT_TRUE(writeWidgetSnapshot(w.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) /
+                                                      (std::string("agent-card-full-800x600") + (dark ? "-dark" : "-light") + ".png")));
+        for (const char* name : {"morvane-composer-bar", "morvane-send", "morvane-composer-options", "morvane-confirm", "morvane-deny",
+                                 "morvane-confirm-note"}) {
+            Gtk::Widget* widget = named(*w.root, name);
+            ASSERT_TRUE(widget) << name;
+            EXPECT_TRUE(w.inside(*widget)) << name << " is out of the window at " << boundsIn(*widget, w.window).get_y() << "+"
+                                           << boundsIn(*widget, w.window).get_height();
+        }
+        asking.deny();
+
+        // So does a question of many choices.
+        std::vector<std::string> options;
+        for (int i = 0; i < 8; ++i) options.push_back("Choice " + std::to_string(i) + ": a table by the window, for two, at eight");
+        bool answered = false;
+        auto question = spawn(f.agent->ask({{"Which table would you like for Friday evening, and how should we seat you?", options, false}},
+                                           f.agent->displayedID()),
+                              [&](std::optional<std::string>) { answered = true; });
+        ASSERT_TRUE(runUntil([&] {
+            auto* submit = named(*w.root, "morvane-question-submit");
+            return submit && submit->get_mapped() && submit->get_height() > 0;
+        }));
+        settle(w.window);
+        EXPECT_TRUE(writeWidgetSnapshot(w.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) /
+                                                      (std::string("agent-question-full-800x600") + (dark ? "-dark" : "-light") + ".png")));
+        for (const char* name : {"morvane-composer-bar", "morvane-send", "morvane-question-submit"}) {
+            Gtk::Widget* widget = named(*w.root, name);
+            ASSERT_TRUE(widget) << name;
+            EXPECT_TRUE(w.inside(*widget)) << name << " is out of the window, with a question up";
+        }
+        f.agent->answerQuestions(std::nullopt);
+        ASSERT_TRUE(runUntil([&] { return answered; }));
+        f.agent->stop();
+        ASSERT_TRUE(f.idle(f.agent->displayedID()));
     }
 }
 

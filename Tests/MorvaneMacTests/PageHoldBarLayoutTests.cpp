@@ -173,9 +173,11 @@ bool keys(Gtk::Window& window, std::vector<std::string> names) {
 }
 
 // While the pointer is over the page, what the bar says grows and shrinks (a stopped send named,
-// a second one, the user's Keep Stopped, Let Go) and the page stays where it was in the window, its
-// button under the pointer taking the user's click; the bar lies over the page's top meanwhile, and
-// its buttons take keys and clicks there. With the pointer away, the page sits below the bar whole.
+// a second one, the user's Keep Stopped) and the page stays where it was in the window, its button
+// under the pointer taking the user's click; the bar lies over the page's top meanwhile, or reaches
+// down to it, and its buttons take keys there. The pointer on the bar puts the page below it whole;
+// the bar's Let Go clicked, the page takes its place. With the pointer away, the page sits below
+// the bar whole.
 TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     auto server = LoopbackServer::start();
     ASSERT_TRUE(server);
@@ -262,6 +264,9 @@ TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
         const auto now = boundsIn(viewWidget, window);
         EXPECT_TRUE(now.get_x() == viewAt.get_x() && now.get_y() == viewAt.get_y() && now.get_width() == viewAt.get_width())
             << "the page moved " << now.get_y() - viewAt.get_y() << " px when " << when;
+        // Grown over the page or shrunk above it, the bar reaches down to the page: no blank band.
+        const auto drawn = boundsIn(*bar, window);
+        if (bar->get_visible()) EXPECT_GE(drawn.get_y() + drawn.get_height(), now.get_y()) << "a band lies over the page when " << when;
     };
 
     // A stopped send named, then a second: the bar grows over the page's top; the page stays.
@@ -295,14 +300,21 @@ TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     ASSERT_TRUE(runUntil([&] { return evaluate("window.pressed || 0") == 1; }, 30s)) << "the click missed the Pay button";
     staysPut("the user pressed in the page");
 
-    // The bar's own button takes a real click where it lies over the page; the bar goes, the page stays.
+    // The pointer on the bar where it lies over the page is off the page: the page goes below the
+    // bar, whole, so nothing of it stays out of reach under the bar.
     Gtk::Widget* letGo = named(*bar, "pad-hold-let-go");
     ASSERT_TRUE(letGo);
     double lx = 0, ly = 0;
     ASSERT_TRUE(letGo->translate_coordinates(window, letGo->get_width() / 2.0, letGo->get_height() / 2.0, lx, ly));
+    ASSERT_GT(ly, viewAt.get_y()) << "the bar's button does not lie over the page";
+    ASSERT_TRUE(movePointer(window, {}, std::pair{lx, ly}));
+    ASSERT_TRUE(runUntil([&] { settle(window, 4); return belowTheBar(); })) << "the page stays under the bar";
+    // The bar's own button takes a real click; the bar goes, and the page, not under the pointer,
+    // takes its place at once, leaving no band where the bar was.
+    ASSERT_TRUE(letGo->translate_coordinates(window, letGo->get_width() / 2.0, letGo->get_height() / 2.0, lx, ly));
     ASSERT_TRUE(movePointer(window, {"click", "1"}, std::pair{lx, ly}));
     ASSERT_TRUE(runUntil([&] { return !bar->get_visible(); }, 30s));
-    staysPut("the bar went");
+    ASSERT_TRUE(runUntil([&] { settle(window, 4); return belowTheBar(); })) << "a band stays where the bar was";
 
     // Another tab's page was never under the pointer: it takes its place at once.
     f.browser->open((*server)->url("/"), std::nullopt, true);

@@ -21,6 +21,9 @@
 #include "MorvaneMac/UI/Settings/PadKeySheet.h"
 #include "MorvaneMac/UI/Settings/PadSettingsPage.h"
 #include "MorvaneMac/UI/Skills/PadSkillsSettings.h"
+#include "MorvaneMac/App/MacWindowState.h"
+#include "MorvaneMac/UI/Page/PageCard.h"
+#include "MorvaneMac/UI/Window/RootView.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/WindowManager.h"
 
@@ -250,6 +253,56 @@ TEST(SettingsPage, SearchShowsGroupedResultsAndReturnOpensAndMarksTheFirst) {
     w.page->open("version");
     EXPECT_TRUE(w.find("pad-settings-version"));
     EXPECT_EQ(SettingsWindow::text(w.find("pad-settings-version")), PadAboutSettings::version());
+}
+
+// Opened in the window, the settings keep the keys in their search field once the window is done
+// placing them after the tab changed: a search of several words typed on the keyboard, and Return
+// opening the first result.
+TEST(SettingsPage, InTheWindowTheSearchKeepsTheKeysForEveryWordAndReturn) {
+    SettingsWindow w;
+    w.window->set_visible(false);
+    MacWindowState state;
+    Gtk::Window window;
+    window.set_default_size(1100, 760);
+    auto* root = Gtk::make_managed<RootView>(w.browser, state);
+    root->pageCard().setSettingsPage([&] { return Gtk::make_managed<PadSettingsPage>(w.browser, *w.settings, [] { return false; }, [] {}); });
+    window.set_child(*root);
+    window.present();
+    ASSERT_TRUE(runUntil([&] { return window.get_mapped() && !root->placingKeys(); })) << "the window never settled its keys";
+    w.browser->openSettingsTab();
+    auto field = [&] { return dynamic_cast<Gtk::Entry*>(SettingsWindow::find(window, "pad-settings-search")); };
+    ASSERT_TRUE(runUntil([&] { return field() && field()->get_mapped(); })) << "the settings never showed";
+    // However long the user takes to start, the keys are still the field's.
+    ASSERT_TRUE(runUntil([&] { return !root->placingKeys(); })) << "the window kept looking where the keys go";
+    auto focusIn = [&](Gtk::Widget& widget) {
+        auto* focus = window.get_focus();
+        return focus && (focus == &widget || focus->is_ancestor(widget));
+    };
+    ASSERT_TRUE(focusIn(*field())) << "the search field lost the keys";
+    const unsigned long xid = gdk_x11_surface_get_xid(window.get_surface()->gobj());
+    const std::string words = "thinking effort";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string key = words[i] == ' ' ? "space" : std::string(1, words[i]);
+        const std::string typed = words.substr(0, i + 1);
+        // Another test's window may take the display's focus: a key that went there is pressed again.
+        for (int attempt = 0; attempt < 20 && std::string(field()->get_text()) != typed; ++attempt) {
+            const auto sent = test::sendKeysToWindow(xid, {"key", "--clearmodifiers", key});
+            ASSERT_NE(sent, test::KeysSent::failed);
+            if (sent == test::KeysSent::whole) ASSERT_TRUE(runUntil([&] { return std::string(field()->get_text()) == typed; }))
+                << "the field holds \"" << field()->get_text() << "\" after " << key;
+        }
+        ASSERT_EQ(std::string(field()->get_text()), typed);
+    }
+    ASSERT_TRUE(runUntil([&] { return SettingsWindow::find(window, "pad-settings-result-effort") != nullptr; })) << "no result for the words";
+    auto sent = test::KeysSent::focusLeft;
+    for (int attempt = 0; attempt < 20 && sent == test::KeysSent::focusLeft; ++attempt)
+        sent = test::sendKeysToWindow(xid, {"key", "--clearmodifiers", "Return"});
+    ASSERT_EQ(sent, test::KeysSent::whole);
+    EXPECT_TRUE(runUntil([&] {
+        return w.browser->settingsChrome().section() == MobilePadSettingsSection::advanced &&
+               SettingsWindow::find(window, "pad-segment-effort-1") != nullptr;
+    })) << "Return did not open the first result";
+    window.destroy();
 }
 
 // Typing a search leaves the sections' column as wide as it was, so the page beside it stays put:

@@ -467,6 +467,32 @@ TEST(AgentPanelLaunch, ConfirmationsApprovedAndDeniedAndAQuestionAnswered) {
     p.program->quit();
 }
 
+// The second card's Allow, drawn where the first card's was, takes a click there at once without
+// the pointer moving, as a user approving two steps in a row clicks twice on the same spot.
+TEST(AgentPanelLaunch, ASecondCardsAllowTakesAClickOnTheSameSpotWithoutAMove) {
+    PanelProgram p("panel-same-spot",
+                   {calls("ask1", "request_action_confirmation", {{"action", "Book a table"}, {"details", "Chez Ada, Friday at 8 pm"}}),
+                    calls("ask2", "request_action_confirmation", {{"action", "Pay the deposit"}, {"details", "20 euros to Chez Ada"}}),
+                    said("done", "Booked, and the deposit paid.")});
+    ASSERT_EQ(p.start(), "");
+    ASSERT_TRUE(p.ask("Book me a table at Chez Ada"));
+    ASSERT_TRUE(runUntil([&] { return p.layout.text("morvane-confirm-details") == "Chez Ada, Friday at 8 pm"; }, 30s)) << p.layout.last.dump();
+    const auto first = p.layout.settled("morvane-confirm");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(p.click("morvane-confirm"));
+    ASSERT_TRUE(runUntil([&] { return p.requests.size() >= 2 && p.layout.text("morvane-confirm-details") == "20 euros to Chez Ada"; }, 30s))
+        << p.layout.last.dump();
+    const auto second = p.layout.settled("morvane-confirm");
+    ASSERT_TRUE(second);
+    ASSERT_EQ((*first)["y"], (*second)["y"]) << "the second card's Allow is not where the first one's was";
+    // The click, where the pointer is; it acts in a fraction of a second, well within this bound.
+    ASSERT_TRUE(morvane::test::xdotool({"click", "1"}));
+    ASSERT_TRUE(runUntil([&] { return p.requests.size() >= 3; }, 10s)) << "the click on the second Allow did not act";
+    EXPECT_NE(p.requests[2].find("User APPROVED"), std::string::npos);
+    ASSERT_TRUE(runUntil([&] { return p.layout.transcript().find("Booked, and the deposit paid.") != std::string::npos; }, 20s));
+    p.program->quit();
+}
+
 // Two chats, the second begun with Shift+Ctrl+N; the history lists both, its search narrows the
 // list, and the row menu renames a chat through the dialog; Ctrl+I shows the shown chat's
 // session information.

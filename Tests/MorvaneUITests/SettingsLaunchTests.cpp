@@ -106,7 +106,8 @@ TEST(SettingsLaunch, TheScreenshotSwitchPicturesTheSettingsOpenedAtLaunch) {
     EXPECT_TRUE(morvane.endedCleanly());
 }
 
-// Ctrl+, opens the settings with the keys in their search field: a word typed at once searches.
+// Ctrl+, opens the settings with the keys in their search field: the words typed search, and
+// Return opens the first result.
 TEST(SettingsLaunch, TheSettingsKeyGivesTheKeysToTheSearchField) {
     const morvane::test::ScratchFolder scratch("morvane-ui-settings-key");
     Layout layout{scratch.path() / "layout.json"};
@@ -118,6 +119,9 @@ TEST(SettingsLaunch, TheSettingsKeyGivesTheKeysToTheSearchField) {
                                          [&] { return layout.find("pad-settings-search") != nullptr; }))
         << layout.last.dump();
     ASSERT_TRUE(runUntil([&] { return layout.focused("pad-settings-search"); }, 20s)) << layout.last.dump();
-    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "pad-settings-search", "keyring")) << layout.last.dump();
-    EXPECT_TRUE(runUntil([&] { return layout.find("pad-settings-results-summary") != nullptr; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "pad-settings-search", "thinking effort")) << layout.last.dump();
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-settings-result-effort") != nullptr; }, 20s)) << layout.last.dump();
+    EXPECT_TRUE(layout.focused("pad-settings-search")) << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
+    EXPECT_TRUE(runUntil([&] { return layout.find("pad-segment-effort-1") != nullptr; }, 20s)) << "Return did not open the first result";
 }

@@ -4,7 +4,10 @@
 #include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/UI/Skills/MorvaneSkillDraftCard.h"
 
+#include <algorithm>
 #include <tuple>
+
+#include <gtkmm/eventcontrollerlegacy.h>
 
 #include <fmt/format.h>
 
@@ -139,6 +142,7 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
 
     signal_map().connect([this] { state_.focused = true; });
     installShortcuts();
+    pressesAfterACardChange();
     observe();
 }
 
@@ -335,6 +339,68 @@ void AgentPanelView::showRenameDialog(std::optional<UUID> chat) {
     dialog.set_focus(*field);
     dialog.signal_map().connect([field] { field->grab_focus(); });
     dialog.present();
+}
+
+Gtk::Button* AgentPanelView::buttonAt(double x, double y) {
+    for (Gtk::Widget* at = pick(x, y, Gtk::PickFlags::DEFAULT); at && at != this; at = at->get_parent())
+        if (auto* button = dynamic_cast<Gtk::Button*>(at)) return button->is_sensitive() && button->get_mapped() ? button : nullptr;
+    return nullptr;
+}
+
+Gtk::Button* AgentPanelView::cardButtonAt(double surfaceX, double surfaceY) {
+    // The event's place is its surface's: the panel's own is found from it.
+    auto* native = get_native();
+    if (!native) return nullptr;
+    double shiftX = 0, shiftY = 0, x = 0, y = 0;
+    native->get_surface_transform(shiftX, shiftY);
+    if (!dynamic_cast<Gtk::Widget*>(native)->translate_coordinates(*this, surfaceX - shiftX, surfaceY - shiftY, x, y)) return nullptr;
+    Gtk::Button* button = buttonAt(x, y);
+    // Only a card's own buttons: the rest of the panel does not come and go under the pointer.
+    const bool onCard = button && std::any_of(cardSlots_.begin(), cardSlots_.end(), [button](Gtk::Widget* slot) {
+        return button->is_ancestor(*slot);
+    });
+    return onCard ? button : nullptr;
+}
+
+void AgentPanelView::pressesAfterACardChange() {
+    // A card that goes from under a still pointer leaves GTK's pointer on what held it, and a card
+    // shown there next is not seen under the pointer until it moves: its press and release go to
+    // that holder alone, not to the card's button drawn under them. Such a press is the button's
+    // click. Whether the button had the press is watched on the button itself.
+    auto watch = [](Gtk::PropagationPhase phase, std::function<void(Gdk::Event::Type, double, double)> seen) {
+        auto legacy = Gtk::EventControllerLegacy::create();
+        legacy->set_propagation_phase(phase);
+        legacy->signal_event().connect([seen = std::move(seen)](const Glib::RefPtr<const Gdk::Event>& event) {
+            const auto type = event->get_event_type();
+            if ((type == Gdk::Event::Type::BUTTON_PRESS || type == Gdk::Event::Type::BUTTON_RELEASE) && event->get_button() == GDK_BUTTON_PRIMARY) {
+                double x = 0, y = 0;
+                event->get_position(x, y);
+                seen(type, x, y);
+            }
+            return false;
+        }, false);
+        return legacy;
+    };
+    add_controller(watch(Gtk::PropagationPhase::CAPTURE, [this, watch](Gdk::Event::Type, double x, double y) {
+        reachedButton_ = false;
+        Gtk::Button* button = cardButtonAt(x, y);
+        static const char* const watched = "morvane-press-watched";
+        if (!button || button->get_data(watched)) return;
+        button->set_data(watched, button);
+        button->add_controller(watch(Gtk::PropagationPhase::CAPTURE, [this](Gdk::Event::Type, double, double) { reachedButton_ = true; }));
+    }));
+    add_controller(watch(Gtk::PropagationPhase::BUBBLE, [this](Gdk::Event::Type type, double x, double y) {
+        if (reachedButton_) {
+            pressedThrough_ = nullptr;
+            return;
+        }
+        Gtk::Button* button = cardButtonAt(x, y);
+        if (type == Gdk::Event::Type::BUTTON_PRESS) {
+            pressedThrough_ = button;
+            return;
+        }
+        if (button && std::exchange(pressedThrough_, nullptr) == button) button->activate();
+    }));
 }
 
 void AgentPanelView::installShortcuts() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -144,6 +145,10 @@ private:
     void askRename(UUID chat, int delayMs);
     void showRenameDialog(std::optional<UUID> chat);
     void installShortcuts();
+    void pressesAfterACardChange();
+    // The button drawn at a point of the panel, if any; of a card, at a point of the window's surface.
+    Gtk::Button* buttonAt(double x, double y);
+    Gtk::Button* cardButtonAt(double surfaceX, double surfaceY);
 
     std::shared_ptr<MacAgent> agent_;
     Options options_;
@@ -170,6 +175,7 @@ private:
     Gtk::Box questionSlot_{Gtk::Orientation::VERTICAL};
     Gtk::Box skillDraftSlot_{Gtk::Orientation::VERTICAL};
     Gtk::Box retrySlot_{Gtk::Orientation::VERTICAL};
+    const std::array<Gtk::Widget*, 5> cardSlots_{&queueSlot_, &confirmationSlot_, &questionSlot_, &skillDraftSlot_, &retrySlot_};
 
     Gtk::Box composer_{Gtk::Orientation::VERTICAL, 10};
     Gtk::ScrolledWindow chipScroller_;
@@ -193,6 +199,8 @@ private:
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;
     std::vector<ObservationToken> watches_;
     std::vector<sigc::connection> timers_;
+    Gtk::Button* pressedThrough_ = nullptr;
+    bool reachedButton_ = false;
 };
 
 }  // namespace morvane

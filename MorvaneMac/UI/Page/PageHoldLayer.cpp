@@ -1,5 +1,7 @@
 #include "MorvaneMac/UI/Page/PageHoldLayer.h"
 
+#include <algorithm>
+
 #include "MorvaneMac/UI/Page/PageHoldBar.h"
 
 namespace morvane {
@@ -12,6 +14,8 @@ PageHoldLayer::PageHoldLayer(Gtk::Widget& pages, PageHoldBar& bar)
     append(pages);
     append(bar_);
     pointer_ = Gtk::EventControllerMotion::create();
+    pointer_->signal_enter().connect([this](double, double y) { pointerAt(y); });
+    pointer_->signal_motion().connect([this](double, double y) { pointerAt(y); });
     pointer_->property_contains_pointer().signal_changed().connect([this] {
         if (!pointer_->contains_pointer()) queue_allocate();
     });
@@ -57,9 +61,35 @@ void PageHoldLayer::measure_vfunc(Gtk::Orientation orientation, int forSize, int
     natural += bar;
 }
 
+bool PageHoldLayer::onPage(double y) const {
+    return pointer_->contains_pointer() && y >= std::max(room_, barDrawn_);
+}
+
+void PageHoldLayer::pointerAt(double y) {
+    const bool wasOnPage = onPage(pointerY_);
+    pointerY_ = y;
+    // Off the page, onto the bar lying over it or the bar's room, the page takes its place.
+    if (wasOnPage && !onPage(y) && room_ != wanted_) queue_allocate();
+}
+
+void PageHoldLayer::pointerNow() {
+    // Where the pointer is now, as the display has it: the page may keep its motion to itself.
+    auto* native = get_native();
+    auto surface = native ? native->get_surface() : Glib::RefPtr<Gdk::Surface>();
+    auto seat = surface ? surface->get_display()->get_default_seat() : Glib::RefPtr<Gdk::Seat>();
+    auto device = seat ? seat->get_pointer() : Glib::RefPtr<Gdk::Device>();
+    double surfaceX = 0, surfaceY = 0, shiftX = 0, shiftY = 0, x = 0, y = 0;
+    Gdk::ModifierType mask{};
+    if (!device || !surface->get_device_position(device, surfaceX, surfaceY, mask)) return;
+    native->get_surface_transform(shiftX, shiftY);
+    if (dynamic_cast<Gtk::Widget*>(native)->translate_coordinates(*this, surfaceX - shiftX, surfaceY - shiftY, x, y)) pointerY_ = y;
+}
+
 void PageHoldLayer::size_allocate_vfunc(int width, int height, int) {
+    if (pointer_->contains_pointer()) pointerNow();
     const int bar = barHeight(width);
-    if (!pointer_->contains_pointer() || bar_.drawnFor() != roomFor_) {
+    wanted_ = bar;
+    if (!onPage(pointerY_) || bar_.drawnFor() != roomFor_) {
         room_ = bar;
         roomFor_ = bar_.drawnFor();
     }
@@ -68,11 +98,13 @@ void PageHoldLayer::size_allocate_vfunc(int width, int height, int) {
         p->measure(Gtk::Orientation::VERTICAL, width, pagesMinimum, ignored, ignored, ignored);
         p->size_allocate(Gtk::Allocation(0, room_, width, std::max(height - room_, pagesMinimum)), -1);
     }
+    // A bar that shrank is drawn down to the page, its words at its top.
+    barDrawn_ = bar_.get_visible() ? std::max(bar, room_) : 0;
     // While it lies over the page's top it has an edge of its own.
     if (bar_.get_visible()) {
         if (bar > room_) bar_.add_css_class("pad-hold-over");
         else bar_.remove_css_class("pad-hold-over");
-        bar_.size_allocate(Gtk::Allocation(0, 0, width, bar), -1);
+        bar_.size_allocate(Gtk::Allocation(0, 0, width, barDrawn_), -1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "MorvaneCore/Settings/MacSettings.h"
 #include "MorvaneCore/Style/PadLayout.h"
 #include "MorvaneCore/Tabs/MacNewTab.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
@@ -131,6 +132,10 @@ void RootView::keysToThePage(Gtk::Widget* leaving, int triesLeft, int checksLeft
             // Something else took them meanwhile (a click, a field that focuses itself). A control
             // that is going (the library's, hidden a moment before it is removed) took nothing.
             if (focus && focus->get_mapped() && !within(sidebar_) && !within(&card_->toolbar()) && !within(leaving)) return false;
+            // The settings have no page to take them: they stay where the settings' own controls put them.
+            const auto tab = browser_->selectedTab();
+            if (focus && focus->get_mapped() && tab && MacSettings::isSettings(tab->url) && !within(sidebar_) && !within(&card_->toolbar()))
+                return false;
             // A blank tab's page is the new tab page: its field takes them.
             if (MacNewTab::shows(browser_->selectedTab()) ? newTabKeys_ && newTabKeys_() : browser_->focusSelectedPage()) {
                 // GTK may still hand the keys of the control that went to the first one left, a

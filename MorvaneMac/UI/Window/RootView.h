@@ -37,6 +37,8 @@ public:
     // True when the agent panel shows: asked for, and the selected tab is no task page.
     bool panelShown() const;
     PageCard& pageCard() { return *card_; }
+    // Whether the window still looks for the control the keys go to after the page changed.
+    bool placingKeys() const { return pageKeys_.connected(); }
     SidebarView& sidebar() { return *sidebar_; }
     // Rectangles the last layout gave, in the root view's coordinates.
     Gdk::Rectangle sidebarRect() const { return sidebarRect_; }

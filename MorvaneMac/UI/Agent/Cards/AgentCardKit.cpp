@@ -6,6 +6,7 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneKit/Platform/AppResources.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 
@@ -41,7 +42,8 @@ void AgentCardObservation::later(std::function<void()> act) {
     });
 }
 
-AgentCardScroller::AgentCardScroller(double share, int atLeast) : share_(share), atLeast_(atLeast) {
+AgentCardScroller::AgentCardScroller(double share, int atLeast, int atMost)
+    : share_(share), atLeast_(atLeast), atMost_(atMost) {
     set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     set_propagate_natural_height(true);
     signal_realize().connect([this] { follow(); });
@@ -64,7 +66,7 @@ void AgentCardScroller::follow() {
     queue_resize();
 }
 
-int AgentCardScroller::cap() const { return std::max(atLeast_, int(windowHeight_ * share_)); }
+int AgentCardScroller::cap() const { return std::min(atMost_, std::max(atLeast_, int(windowHeight_ * share_))); }
 
 void AgentCardScroller::toStart() {
     if (auto adjustment = get_vadjustment()) adjustment->set_value(adjustment->get_lower());
@@ -96,6 +98,28 @@ void AgentCardScroller::measure_vfunc(Gtk::Orientation orientation, int forSize,
 namespace morvane::AgentCardKit {
 
 void installStyle() { PadAppearance::installSheet("agent-cards.css"); }
+
+std::string laidOut(std::string_view text, std::size_t characters, std::size_t lines) {
+    // A long run with no space in it is wrapped a character at a time, which costs several times
+    // as much as words do: past its first few characters, each counts four times.
+    constexpr std::size_t runFreely = 24, runWeight = 4;
+    std::size_t at = 0, spent = 0, run = 0, breaks = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '\n' && ++breaks == lines) break;
+        run = (c == ' ' || c == '\n' || c == '\t') ? 0 : run + 1;
+        spent += run > runFreely ? runWeight : 1;
+        if (spent > characters) break;
+        // One code point: its lead byte and the continuation bytes after it.
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    if (at >= text.size()) return std::string(text);
+    // Never within a character: the last one begun is kept whole.
+    std::string shown = Text::graphemePrefix(text, Text::graphemeCount(text.substr(0, at)));
+    if (shown.size() < text.size()) shown += "\u2026";
+    return shown;
+}
 
 void label(Gtk::Widget& widget, std::string_view text) {
     const std::string owned(text);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -48,9 +49,9 @@ private:
 // back to its start with `toStart`, as a new card shows.
 class AgentCardScroller : public Gtk::ScrolledWindow {
 public:
-    // Up to `share` of the window's height, or `atLeast` pixels where that is more; squeezed to
-    // no less than `atLeast`.
-    AgentCardScroller(double share, int atLeast);
+    // Up to `share` of the window's height, or `atLeast` pixels where that is more, and never
+    // past `atMost`; squeezed to no less than `atLeast`.
+    AgentCardScroller(double share, int atLeast, int atMost = std::numeric_limits<int>::max());
     void toStart();
     int cap() const;
 
@@ -61,7 +62,7 @@ protected:
 private:
     void follow();
     double share_;
-    int atLeast_;
+    int atLeast_, atMost_;
     int windowHeight_ = 0;
     sigc::connection layout_;
 };
@@ -81,6 +82,11 @@ void centre(Gtk::Box& badge, Gtk::Image& symbol);
 void styleButton(Gtk::Button& button, std::string_view look, int height);
 // A card's title (two lines at most) over its one-line subtitle, centred beside the badge.
 void titles(Gtk::Box& box, Gtk::Label& title, Gtk::Label& subtitle);
+// What a card lays out of a long text: at most `characters` characters (fewer of a long run
+// without spaces, which costs more to wrap) in at most `lines` lines, with "…" where it was cut.
+// Laying out much more on the main thread would hold the window for seconds before the card's
+// first frame.
+std::string laidOut(std::string_view text, std::size_t characters, std::size_t lines);
 }  // namespace AgentCardKit
 
 }  // namespace morvane

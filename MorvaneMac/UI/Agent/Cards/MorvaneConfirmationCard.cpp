@@ -15,11 +15,13 @@ namespace {
 // each read in full above; past this, laying the list out would cost seconds.
 constexpr std::size_t choiceAtMost = 600;
 
-std::string shownChoice(const std::string& choice) {
-    std::string shown = Text::graphemePrefix(choice, choiceAtMost);
-    if (shown.size() < choice.size()) shown += "\u2026";
-    return shown;
-}
+// What the details and the page's reading show, in characters and lines: the reading whole for a
+// dozen forms of a few fields, the details well past their box's height, and each cut where laying
+// the words out would keep the card from its first frame for long.
+constexpr std::size_t detailsAtMost = 600, detailsLinesAtMost = 40;
+constexpr std::size_t readingAtMost = 3600, readingLinesAtMost = 120;
+
+std::string shownChoice(const std::string& choice) { return AgentCardKit::laidOut(choice, choiceAtMost, 20); }
 
 }  // namespace
 
@@ -128,11 +130,11 @@ void MorvaneConfirmationCard::update() {
     title_.set_text(request->toolName);
     subtitle_.set_text(look_.subtitle);
     AgentCardKit::label(header_, ConfirmationCardLook::headerLabel(*request));
-    details_.set_text(request->summary);
+    details_.set_text(AgentCardKit::laidOut(request->summary, detailsAtMost, detailsLinesAtMost));
     detailsScroller_.set_visible(!request->summary.empty());
     readingScroller_.set_visible(request->reading.has_value() || !request->choices.empty());
     reading_.set_visible(request->reading.has_value());
-    reading_.set_text(request->reading.value_or(""));
+    reading_.set_text(AgentCardKit::laidOut(request->reading.value_or(""), readingAtMost, readingLinesAtMost));
     if (request->reading) AgentCardKit::label(reading_, *request->reading);
     if (choicesOf_ != request->id) {
         choicesOf_ = request->id;

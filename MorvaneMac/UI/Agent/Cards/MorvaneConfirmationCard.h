@@ -35,11 +35,12 @@ private:
     Gtk::Box badge_;
     Gtk::Box titles_{Gtk::Orientation::VERTICAL, 1};
     Gtk::Label title_, subtitle_;
-    AgentCardScroller detailsScroller_{0.18, 80};
+    // The details: as tall as they are up to 160 px, scrolled past that.
+    AgentCardScroller detailsScroller_{1.0, 40, 160};
     Gtk::Label details_;
     // What the page would send, as Morvane read it, whole up to a good share of the window and
     // scrolled past that; where several forms could post, one to pick.
-    AgentCardScroller readingScroller_{0.4, 140};
+    AgentCardScroller readingScroller_{0.4, 60};
     Gtk::Box readingBox_{Gtk::Orientation::VERTICAL, 6};
     Gtk::Label reading_;
     Gtk::Box* choicesBox_ = nullptr;

@@ -35,7 +35,8 @@ MorvaneQuestionCard::MorvaneQuestionCard(std::shared_ptr<MacAgent> agent, AgentC
 
     options_.add_css_class("morvane-card-inset");
     AgentCardKit::identify(options_, "morvane-question-options", "Options");
-    append(options_);
+    optionsScroller_.set_child(options_);
+    append(optionsScroller_);
 
     field_.set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
     field_.set_hexpand(true);
@@ -119,6 +120,7 @@ void MorvaneQuestionCard::update() {
     const bool field = MobileAgentQuestionCard::answer(std::int64_t(question.options.size())) == MobileAgentQuestionCard::Answer::field;
     fieldBox_.set_visible(field);
     options_.set_visible(!field);
+    optionsScroller_.set_visible(!field);
     if (field) {
         if (std::string(field_.get_buffer()->get_text()) != typed) {
             writingField_ = true;

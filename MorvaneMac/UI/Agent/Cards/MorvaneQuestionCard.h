@@ -42,6 +42,8 @@ private:
     Gtk::ScrolledWindow questionScroller_;
     Gtk::Label question_, counter_;
     Gtk::Box options_{Gtk::Orientation::VERTICAL, 2};
+    // The choices whole up to a good share of the window; scrolled past that, or in a small one.
+    AgentCardScroller optionsScroller_{0.45, 90};
     Gtk::Box fieldBox_;
     Gtk::TextView field_;
     bool writingField_ = false;

@@ -568,6 +568,13 @@ static void actAnswered(WebKitWebPage* page, WebKitUserMessage* message) {
     webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
 }
 
+// The user's own navigation from the page they took back: the hold ends with the document.
+static void userGoes(WebKitWebPage* page, WebKitUserMessage* message) {
+    (void)message;
+    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    if (gate && gate->state == HOLD_KEEPING) gate->leaving = TRUE;
+}
+
 // The user's own input in the page. A hold that stopped nothing ends; one that stopped something
 // keeps, for the document's life, the page from sending like it but with the user's activation,
 // unless the input was a scroll, which changes nothing then. A page held only through its group is the
@@ -642,7 +649,7 @@ static const struct {
 } holdMessages[] = {
     {MORVANE_HOLD_JOIN, joinOpener},         {MORVANE_HOLD_OPENED, holdOpened},
     {MORVANE_HOLD_ANSWERED, actAnswered},    {MORVANE_HOLD_TAKE_BACK, takenBack},
-    {MORVANE_HOLD_SET, holdSet},
+    {MORVANE_HOLD_USER_GOES, userGoes},      {MORVANE_HOLD_SET, holdSet},
 };
 
 gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {

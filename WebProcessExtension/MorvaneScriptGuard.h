@@ -10,8 +10,8 @@
 // each are written once in MorvaneKit/Browser/PageSendHold.h, in the same words. While it is on,
 // the gate lets changing requests go only while the approvals last and cancels the rest. Its
 // messages and what they carry are written once in MorvaneCore/Page/PageSendMessages.h: the gate
-// is the one receiver of MORVANE_HOLD_SET, _ANSWERED, _TAKE_BACK, _OPENED and _JOIN, and tells
-// the view MORVANE_HOLD_STOPPED of a send it first stopped on the document.
+// is the one receiver of MORVANE_HOLD_SET, _ANSWERED, _TAKE_BACK, _USER_GOES, _OPENED and
+// _JOIN, and tells the view MORVANE_HOLD_STOPPED of a send it first stopped on the document.
 // A script's guard takes a send from the hold before it makes one (`take`), so a send past the
 // approvals fails in the script as a blocked one does.
 //

@@ -11,6 +11,8 @@
 //       MORVANE_HOLD_SET with the report, and the hold stays on.
 //   MORVANE_HOLD_TAKE_BACK (b scrolled, b grouped): the user's own input in the page; reply
 //       (b ended, b keeping, as the lines it stopped, the report).
+//   MORVANE_HOLD_USER_GOES, no parameters, no reply: the user's own navigation from a page they
+//       took back; the hold ends with the document, as a leaving one.
 //   MORVANE_HOLD_OPENED (t acting page, as sites): a tab an act opened; reply (b counted on the
 //       acting page's hold).
 //   MORVANE_HOLD_JOIN (t the opener's page id), no reply: a window the page opened joins its
@@ -50,6 +52,7 @@ G_BEGIN_DECLS
 #define MORVANE_HOLD_SET "morvane.sendHold"
 #define MORVANE_HOLD_ANSWERED "morvane.sendHoldReport"
 #define MORVANE_HOLD_TAKE_BACK "morvane.sendHoldTakeBack"
+#define MORVANE_HOLD_USER_GOES "morvane.sendHoldUserGoes"
 #define MORVANE_HOLD_OPENED "morvane.holdOpened"
 #define MORVANE_HOLD_JOIN "morvane.opened"
 #define MORVANE_HOLD_STOPPED "morvane.sendStopped"

@@ -1,6 +1,8 @@
 // The view's navigation decisions under a hold, and the page's check of a form an approval may let go.
 #include "MorvaneKit/Browser/PageSendHoldState.h"
 
+#include "MorvaneCore/Page/PageSendRule.h"
+
 namespace morvane {
 
 using namespace SendHold;
@@ -85,13 +87,27 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
+    // The user's own navigation from a page they took back ends the hold with the document it
+    // leaves, in this web process or another: the next page is theirs.
+    if (state->keeping && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && action &&
+        webkit_navigation_action_is_user_gesture(action) && !state->leaving()) {
+        state->kind = PageSendHold::State::Kind::leaving;
+        webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_USER_GOES, nullptr), nullptr,
+                                             nullptr, nullptr);
+    }
     if (reads(method)) return FALSE;
     const char* uri = webkit_uri_request_get_uri(request);
     // On a page the user took back the page's posts go, their windows too, but for a post like one
     // the hold stopped on the document: the gate lets that go only while the page holds the user's
-    // activation, the one test of the user's own press for navigations and scripts alike.
+    // activation, the one test of whether a send is the user's own, for navigations and scripts alike.
     if (state->keeping) {
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || state->leaving()) return FALSE;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+        char* line = morvaneSendScriptLine(method, uri ? uri : "");
+        const Staying* staying = stayingOf(view, false);
+        const bool like = staying && std::any_of(staying->stops.begin(), staying->stops.end(),
+                                                 [&](const std::string& stop) { return morvaneSendLike(line, stop.c_str()); });
+        g_free(line);
+        if (!like) return FALSE;
         askOfForm(state->self.lock(), view, decision, method, uri ? uri : "");
         return TRUE;
     }

@@ -426,7 +426,7 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
     // the second send needs an approval of its own.
     ToolOutput both = click(site.page("two-sends"), "Send both");
     EXPECT_FALSE(both.isError) << textOf(both);
-    EXPECT_TRUE(textOf(both).starts_with("What the user approved went: a POST to http://127.0.0.1:")) << textOf(both);
+    EXPECT_TRUE(textOf(both).starts_with("Sent on the user's approval: a POST to http://127.0.0.1:")) << textOf(both);
     EXPECT_NE(textOf(both).find("note: besides, the page would send a POST to 127.0.0.1"), std::string::npos) << textOf(both);
     ASSERT_TRUE(posted(1));
     f.open(site.page("fetch-post"));
@@ -910,7 +910,7 @@ TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
     const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay the invoice")));
     EXPECT_FALSE(paid.isError) << textOf(paid);
     // Asked first and allowed: the answer says the approved send went, not that the step waits.
-    EXPECT_TRUE(textOf(paid).starts_with("What the user approved went: a POST to http://127.0.0.1:")) << textOf(paid);
+    EXPECT_TRUE(textOf(paid).starts_with("Sent on the user's approval: a POST to http://127.0.0.1:")) << textOf(paid);
     EXPECT_NE(textOf(paid).find("/echo from a script"), std::string::npos) << textOf(paid);
     EXPECT_FALSE(AgentAsks::isHeld(textOf(paid))) << textOf(paid);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
@@ -1178,11 +1178,27 @@ TEST(ToolExecutorSendHold, TheUsersOwnOrderGoesOnceWhateverTheHandlerWaitsFor) {
     }
 }
 
+// A click refused because a cookie bar covers the button is answered as refused for that, while
+// the page's own measuring calls the hold cancelled meanwhile are told beside it, not as what the
+// step waits for.
+TEST(ToolExecutorSendHold, AClickRefusedForACoverIsToldAsRefusedNotAsHeld) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-cookie-bar"));
+    const ToolOutput filled = f.run("act", act("click", refOf(snapshot, "Join")));
+    const std::string text = textOf(filled);
+    EXPECT_TRUE(filled.isError) << text;
+    EXPECT_FALSE(text.starts_with(AgentAsks::heldLead)) << text;
+    EXPECT_EQ(text.find("waits for it"), std::string::npos) << text;
+    EXPECT_NE(text.find("[0] FAILED"), std::string::npos) << text;
+    EXPECT_EQ(f.inPage("document.body.dataset.joined || ''"), "\"\"");
+}
+
 // The retrying payment: one approval, one charge, whatever the page tries again and whatever the
 // user does next. A modifier alone and a context menu closed with Escape leave the hold as it is;
-// the user's click keeps stopped only what was stopped, and the bar says so; only their choice to
-// let it go lets the page's next try charge.
-TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndTheUserClicks) {
+// Dismiss on the bar takes the page back, and the page's tries stay stopped.
+TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgain) {
     SendSite site;
     Fixture f;
     f.startRun();
@@ -1196,7 +1212,7 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndT
     EXPECT_NE(card.find("/echo from a script (its fields are not read)."), std::string::npos) << card;
     const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
     EXPECT_FALSE(paid.isError) << textOf(paid);
-    EXPECT_NE(textOf(paid).find("\nWhat the user approved went: a POST to http://127.0.0.1:"), std::string::npos)
+    EXPECT_NE(textOf(paid).find("\nSent on the user's approval: a POST to http://127.0.0.1:"), std::string::npos)
         << textOf(paid);
     EXPECT_NE(textOf(paid).find("/echo from a script (its fields are not read). Do not do this step again"), std::string::npos)
         << textOf(paid);
@@ -1217,25 +1233,15 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndT
     ASSERT_TRUE(f.triesGoOn(1));
     EXPECT_FALSE(PageSendHold::look(view)->keeping);
 
-    // A click on a blank part of the page takes it back. Once the user's activation has lapsed
-    // (a try tied to their press may go within it) the page's tries stay stopped, after Dismiss
-    // too.
-    ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "1"}));
-    ASSERT_TRUE(runUntil([&] { return PageSendHold::look(view) && PageSendHold::look(view)->keeping; }, 20s));
+    // Dismiss on the bar takes the page back: once the activation of the user's keys has lapsed
+    // (the engine counts Shift as a key of theirs), the page's tries stay stopped.
     ASSERT_TRUE(f.activationLapses());
-    const std::size_t charged = site.sends.size();
-    ASSERT_TRUE(f.triesGoOn(3));
-    EXPECT_EQ(site.sends.size(), charged);
-    bar.update();
-    EXPECT_NE(bar.text().find("Morvane stopped this page from sending, for the agent's steps: a POST to http://127.0.0.1:"),
-              std::string::npos)
-        << bar.text();
-    EXPECT_NE(bar.text().find("when you press or type in it yourself"), std::string::npos) << bar.text();
     PageSendHold::dismiss(view);
-    ASSERT_TRUE(f.triesGoOn(2));
-    EXPECT_EQ(site.sends.size(), charged);
+    ASSERT_TRUE(runUntil([&] { return PageSendHold::look(view) && PageSendHold::look(view)->keeping; }, 20s));
+    ASSERT_TRUE(f.triesGoOn(3));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
     bar.update();
-    EXPECT_FALSE(bar.get_visible());
+    EXPECT_FALSE(bar.get_visible()) << bar.text();
 }
 
 // While the page tries a held order again, the agent's unrelated step is answered as done, with a
@@ -1280,7 +1286,7 @@ TEST(ToolExecutorSendHold, TheAutosavingCheckoutsCardShowsTheOrderAndAllowPlaces
     EXPECT_EQ(card.find("/draft"), std::string::npos) << card;
     const ToolOutput placed = f.run("act", act("click", refOf(snapshot, "Place order")));
     EXPECT_FALSE(placed.isError) << textOf(placed);
-    EXPECT_NE(textOf(placed).find("What the user approved went: a POST to http://127.0.0.1:"), std::string::npos)
+    EXPECT_NE(textOf(placed).find("Sent on the user's approval: a POST to http://127.0.0.1:"), std::string::npos)
         << textOf(placed);
     EXPECT_NE(textOf(placed).find("/order, with the fields \"item\" = \"lamp\""), std::string::npos) << textOf(placed);
     EXPECT_EQ(textOf(placed).find("then do this step again"), std::string::npos) << textOf(placed);
@@ -1618,6 +1624,7 @@ TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesKeepsOnlyTheHoldAStepLeft
         // agent's navigation put on.
         ASSERT_TRUE(f.userClicks("field"));
         ASSERT_TRUE(runUntil([&] { return !PageSendHold::stays(agentView(f)); }, 20s));
+        f.asTheUser("document.getElementById('field').focus(); true");
         if (stepHeld) {
             ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Field"), ",\"text\":\"draft\"")).isError);
             ASSERT_TRUE(PageSendHold::stays(agentView(f)));
@@ -1731,9 +1738,8 @@ TEST(ToolExecutorSendHold, TheUsersOwnPayGoesAtOnceAndNothingOfTheAgentsGoesAfte
 }
 
 // A checkout the user took back moves on by itself to its payment provider's page on another
-// site, in another web process: that page is held as the last was, the user's own save there goes
-// and the page's own waits.
-TEST(ToolExecutorSendHold, APageTheUserTookBackIsHeldAsItWasOnTheNextSiteItMovesTo) {
+// site, in another web process: that page is the user's, and what it sends goes.
+TEST(ToolExecutorSendHold, APageTheUserTookBackMovesOnUnheldToTheNextSite) {
     SendSite site;
     Fixture f;
     f.startRun();
@@ -1741,17 +1747,16 @@ TEST(ToolExecutorSendHold, APageTheUserTookBackIsHeldAsItWasOnTheNextSiteItMoves
     WebKitWebView* view = f.agentView();
     EXPECT_TRUE(f.run("act", act("click", refOf(snapshot, "Pay 5 EUR"))).isError);
     ASSERT_TRUE(f.triesGoOn(1));
-    ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "1"}));
+    // Dismiss takes it back with no press of the user's in the page: its tries stay stopped.
+    PageSendHold::dismiss(view);
     ASSERT_TRUE(runUntil([&] {
         const char* uri = webkit_web_view_get_uri(view);
         return uri && std::string_view(uri).starts_with("http://localhost:") && !webkit_web_view_is_loading(view);
     }, 30s));
     ASSERT_TRUE(PageSendHold::look(view) && PageSendHold::look(view)->keeping);
-    ASSERT_TRUE(f.userClicks("save"));
-    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
     f.inPage("save('page'); true");
-    EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"held\"");
-    EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
+    EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=page"});
 }
 
 // The user's own click on a link, on the page's site and on another, in a tab whose hold stopped

@@ -1162,7 +1162,9 @@ TEST(ToolExecutorSendHold, TheUsersOwnOrderGoesOnceWhateverTheHandlerWaitsFor) {
         EXPECT_TRUE(f.waitForPage("document.body.dataset.ordered || ''") == "\"held\"") << textOf(held);
         EXPECT_FALSE(textOf(held).starts_with("ok")) << textOf(held);
         ASSERT_TRUE(f.userClicks("order"));
-        ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 30s));
+        ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 30s))
+            << f.inPage("[document.body.dataset.ordered, navigator.userActivation.hasBeenActive]") << " "
+            << (PageSendHold::look(view) ? PageSendHold::look(view)->keeping : -1);
         EXPECT_EQ(f.waitForPage("document.body.dataset.ordered === 'yes' ? 'yes' : ''"), "\"yes\"");
         ASSERT_TRUE(PageSendHold::look(view));
         EXPECT_TRUE(PageSendHold::look(view)->keeping);

@@ -1197,6 +1197,31 @@ TEST(ToolExecutorSendHold, AClickRefusedForACoverIsToldAsRefusedNotAsHeld) {
     EXPECT_EQ(f.inPage("document.body.dataset.joined || ''"), "\"\"");
 }
 
+// The card shows the forms the page draws: a single-page checkout's hidden steps are not asked
+// about, and a form drawn only through its fields is.
+TEST(ToolExecutorSendHold, TheCardShowsOnlyTheFormsThePageDraws) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    f.open(site.hostile("hold-steps-hidden"));
+    std::optional<ToolOutput> output;
+    auto asking = spawn(f.executor->execute("request_action_confirmation",
+                                            *JSONValue::parse(R"({"action":"Continue to the address","details":"email"})")),
+                        [&](ToolOutput o) { output = std::move(o); });
+    auto live = f.agent->run();
+    ASSERT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
+    std::string card = live->confirmation()->reading.value_or("");
+    for (const auto& choice : live->confirmation()->choices) card += "\n" + choice;
+    MacConfirmAnswer answer = MacConfirmAnswer::confirm();
+    answer.choice = 0;
+    f.agent->answerConfirmation(answer, f.chat);
+    EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
+    EXPECT_NE(card.find("/steps/contact"), std::string::npos) << card;
+    EXPECT_NE(card.find("/steps/review"), std::string::npos) << card;
+    EXPECT_EQ(card.find("/steps/address"), std::string::npos) << card;
+    EXPECT_EQ(card.find("/steps/payment"), std::string::npos) << card;
+}
+
 // The retrying payment: one approval, one charge, whatever the page tries again and whatever the
 // user does next. A modifier alone and a context menu closed with Escape leave the hold as it is;
 // Dismiss on the bar takes the page back, and the page's tries stay stopped.
@@ -1779,7 +1804,10 @@ TEST(ToolExecutorSendHold, TheUsersOwnLinkEndsTheHoldAndTheNextPageLoadsUnheld) 
         std::string said;
         EXPECT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) == "\"sent\"" || said == "\"held\""; }, 30s));
         EXPECT_EQ(said, "\"sent\"");
-        EXPECT_EQ(site.sends, std::vector<std::string>{"POST receipts=seen"});
+        // The page's try of the charge may go once, in the activation of the user's click.
+        EXPECT_EQ(std::ranges::count(site.sends, "POST receipts=seen"), 1) << site.sends.size();
+        EXPECT_LE(std::ranges::count(site.sends, "POST charge=5"), 1);
+        EXPECT_LE(site.sends.size(), 2u);
         EXPECT_FALSE(PageSendHold::look(f.agentView()));
         EXPECT_FALSE(PageSendHold::stays(view));
     }

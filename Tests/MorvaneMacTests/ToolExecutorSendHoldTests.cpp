@@ -1161,6 +1161,8 @@ TEST(ToolExecutorSendHold, TheUsersOwnOrderGoesOnceWhateverTheHandlerWaitsFor) {
         const ToolOutput held = f.run("act", act("click", refOf(snapshot, "Place order")));
         EXPECT_TRUE(f.waitForPage("document.body.dataset.ordered || ''") == "\"held\"") << textOf(held);
         EXPECT_FALSE(textOf(held).starts_with("ok")) << textOf(held);
+        // The act's hold stays on the tab, in place of the last page's: the user's press comes after.
+        ASSERT_TRUE(runUntil([&] { return PageSendHold::stays(view) && PageSendHold::look(view) && !PageSendHold::look(view)->keeping; }, 30s));
         ASSERT_TRUE(f.userClicks("order"));
         ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 30s))
             << f.inPage("[document.body.dataset.ordered, navigator.userActivation.hasBeenActive]") << " "

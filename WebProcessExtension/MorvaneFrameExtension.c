@@ -81,49 +81,11 @@ static void heldCalled(const char* sites, gpointer data) {
     morvaneGuardHeldFromStart(*(guint64*)data, g_strsplit(sites ? sites : "", "\n", 16));
 }
 
-// `__morvaneUserTurn(begins)`.
-static void userTurnCalled(gboolean begins, gpointer data) { morvaneGuardUserTurn(*(guint64*)data, begins); }
-
-// The user's own input as the page's frames get it: a trusted press, key or touch begins a turn that
-// lasts while the page handles it and what that chains on at once (its handlers, their promises),
-// to the end of that turn of the page's loop. Only those: a script of the page can make focus,
-// scroll, input and submit events the engine counts as trusted, but no press or key.
-static const char userTurnSource[] =
-    "(() => {"
-    "  const turn = __morvaneUserTurn; let last = 0;"
-    "  const begin = event => {"
-    "    if (!event.isTrusted) return;"
-    "    const mine = ++last; turn(true);"
-    "    setTimeout(() => { if (mine === last) turn(false); }, 0);"
-    "  };"
-    "  for (const type of ['pointerdown', 'pointerup', 'mousedown', 'mouseup', 'click', 'auxclick', 'dblclick',"
-    "                      'keydown', 'keypress', 'keyup', 'touchstart', 'touchend'])"
-    "    addEventListener(type, begin, {capture: true, passive: true});"
-    "})();";
-
-static void watchUserTurns(JSCContext* context, WebKitWebPage* page) {
-    guint64* pageId = g_new(guint64, 1);
-    *pageId = webkit_web_page_get_id(page);
-    JSCValue* turn = jsc_value_new_function(context, "turn", G_CALLBACK(userTurnCalled), pageId, g_free, G_TYPE_NONE, 1,
-                                            G_TYPE_BOOLEAN);
-    JSCValue* global = jsc_context_get_global_object(context);
-    jsc_value_object_define_property_data(global, "__morvaneUserTurn", JSC_VALUE_PROPERTY_CONFIGURABLE, turn);
-    JSCValue* done = jsc_context_evaluate(context, userTurnSource, -1);
-    if (done) g_object_unref(done);
-    jsc_context_clear_exception(context);
-    g_object_unref(global);
-    g_object_unref(turn);
-}
-
 static void heldWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
     (void)data;
+    if (!webkit_frame_is_main_frame(frame)) return;
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     if (!context) return;
-    watchUserTurns(context, page);
-    if (!webkit_frame_is_main_frame(frame)) {
-        g_object_unref(context);
-        return;
-    }
     guint64* pageId = g_new(guint64, 1);
     *pageId = webkit_web_page_get_id(page);
     JSCValue* held = jsc_value_new_function(context, "held", G_CALLBACK(heldCalled), pageId, g_free, G_TYPE_NONE, 1,

@@ -20,10 +20,10 @@
 
 // Where the send hold stands (its states are written in MorvaneKit/Browser/PageSendHold.h):
 // off; acting, from its start to its first report, the act's answer; staying after it, on the
-// approvals left; keeping once the user took back a page it had stopped something on, where
-// nothing the page sends on its own goes and what the user's own input sets off does, over the
-// page's own next documents too. Whether it is a leaving one is apart: acting or keeping, it ends
-// with the document.
+// approvals left; keeping once the user took back a page it had stopped something on, where what
+// the page sends goes, but a send like one it stopped goes only while the page holds the user's
+// activation, over the documents the page loads in this process. Whether it is a leaving one is
+// apart: acting, it ends with the document.
 typedef enum { HOLD_OFF, HOLD_ACTING, HOLD_STAYING, HOLD_KEEPING } HoldState;
 
 typedef struct {
@@ -70,11 +70,6 @@ typedef struct {
     GPtrArray* stops;
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
     gint64 step;
-    // The user's own input is being handled in the page, or what it set off in the same turn of
-    // the page's loop (its handlers, their promises): what starts now is the user's.
-    gboolean userTurn;
-    // The user's own navigation from a page they took back: its request goes, once.
-    char* userGoes;
     // The user took the page back: the holds of its group hold none of its requests, until a hold
     // goes on in the group again.
     gboolean takenBack;
@@ -114,6 +109,9 @@ static GHashTable* groups;  // guint64* page id -> guint64* first page of its gr
 // Pages the UI process held when it started this process (a held tab's next document may load
 // in a new process): each is held from its first request. guint64* page id -> char** sites
 static GHashTable* heldAtStart;
+// Where the gate reads the user's activation: a world of its own, whose `navigator` no page
+// script can reach or replace.
+static WebKitScriptWorld* activationWorld;
 
 static MorvaneGuardReader reader;
 
@@ -132,7 +130,6 @@ static void readingHeld(guint64 pageId) {
 static void freeGate(gpointer data) {
     Gate* gate = data;
     g_free(gate->site);
-    g_free(gate->userGoes);
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
@@ -167,6 +164,7 @@ static gboolean tokenMatches(const char* token) {
 }
 
 static gboolean holdIsOn(Gate* gate);
+static void holdOff(Gate* gate);
 
 static gboolean arm(const char* token, const char* mode, const char* site, gpointer data) {
     if (!tokenMatches(token) || !site || !*site) return FALSE;
@@ -239,7 +237,7 @@ static void note(GPtrArray* list, const char* method, const char* host) {
     g_ptr_array_add(list, line);
 }
 
-static gboolean granted(Gate* gate, const char* line, gboolean* again);
+static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, gboolean* again);
 
 // Notes a send the hold cancelled, by its method and host: to the page's own sites as held, or
 // tried again, and to others as stopped.
@@ -256,21 +254,17 @@ static void noteCancelled(Gate* gate, const char* method, const char* address, g
     if (uri) g_uri_unref(uri);
 }
 
-// TRUE cancels the request.
-static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
+// TRUE cancels the request of the page `from`.
+static gboolean holdSend(Gate* gate, WebKitWebPage* from, WebKitURIRequest* request) {
     const char* method = webkit_uri_request_get_http_method(request);
     if (reads(method)) return FALSE;
-    if (gate->userGoes && g_strcmp0(gate->userGoes, webkit_uri_request_get_uri(request)) == 0) {
-        g_clear_pointer(&gate->userGoes, g_free);
-        return FALSE;
-    }
     if (gate->takenAhead > 0) {
         gate->takenAhead--;
         return FALSE;
     }
     char* line = requestLine(request);
     gboolean again = FALSE;
-    const gboolean goes = granted(gate, line, &again);
+    const gboolean goes = granted(gate, from, line, &again);
     g_free(line);
     if (goes) return FALSE;
     noteCancelled(gate, method, webkit_uri_request_get_uri(request), again);
@@ -367,7 +361,7 @@ static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebK
         redirectStopped(hold, request, redirected);
         return TRUE;
     }
-    if (hold && !redirected && holdSend(hold, request)) return TRUE;
+    if (hold && !redirected && holdSend(hold, page, request)) return TRUE;
     if (!armed(gate)) return FALSE;
     if (gate->blockRuns > 0 && !reads(webkit_uri_request_get_http_method(request))) return TRUE;
     GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);
@@ -423,15 +417,12 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     // A hold put on as the agent left the page ends here, and what it noted stays; an act's hold
     // holds the new document from its first request.
     if (gate) {
-        if (gate->leaving) gate->state = HOLD_OFF;
-        g_clear_pointer(&gate->userGoes, g_free);
+        if (gate->leaving) holdOff(gate);
         gate->takesRefused = FALSE;
         gate->takenAhead = 0;
-        gate->userTurn = FALSE;
-        // What the old document stopped is gone with its scripts: no card shows it. A page the
-        // user took back goes on holding what it sends on its own in the document it loads itself
-        // (a reload that resumes a payment), with what it stopped still named; the user's own
-        // navigation made it a leaving hold, which has ended above.
+        // What the old document stopped is gone with its scripts: no card shows it. On a page the
+        // user took back it stays stopped but with their activation, in the documents that page
+        // loads here: a page that reloads itself to resume a stopped payment resumes it in vain.
         GPtrArray* lists[] = {gate->state == HOLD_KEEPING ? NULL : gate->stops, gate->heldLines, gate->unapproved, gate->typed};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
             if (lists[i]) g_ptr_array_set_size(lists[i], 0);
@@ -495,7 +486,6 @@ static void holdOff(Gate* gate) {
     gate->holdForScript = FALSE;
     gate->state = HOLD_OFF;
     gate->leaving = FALSE;
-    g_clear_pointer(&gate->userGoes, g_free);
     if (gate->stops) g_ptr_array_set_size(gate->stops, 0);
 }
 
@@ -578,35 +568,16 @@ static void actAnswered(WebKitWebPage* page, WebKitUserMessage* message) {
     webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
 }
 
-// The page the user took back loaded a document of its own here (a move to another site's
-// process): the hold there keeps as it did, letting the user's own sends go.
-static void keepsNewDocument(WebKitWebPage* page, WebKitUserMessage* message) {
+// The user's own navigation from the page they took back: the hold ends with the document.
+static void userGoes(WebKitWebPage* page, WebKitUserMessage* message) {
     (void)message;
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-    if (holdIsOn(gate) && gate->state != HOLD_KEEPING && !gate->leaving) {
-        gate->state = HOLD_KEEPING;
-        gate->takenBack = TRUE;
-        gate->approvals = 0;
-        gate->takenAhead = 0;
-        if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
-    }
-}
-
-// The user's own navigation from the page they took back. What the page sends until the next
-// document is still held; that document is not.
-static void userGoes(WebKitWebPage* page, WebKitUserMessage* message) {
-    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-    const char* address = NULL;
-    if (gate && gate->state == HOLD_KEEPING && morvaneHoldTextRead(webkit_user_message_get_parameters(message), G_MAXSIZE, &address)) {
-        gate->leaving = TRUE;
-        g_free(gate->userGoes);
-        gate->userGoes = g_strdup(address);
-    }
+    if (gate && gate->state == HOLD_KEEPING) gate->leaving = TRUE;
 }
 
 // The user's own input in the page. A hold that stopped nothing ends; one that stopped something
-// keeps holding what the page sends on its own, and lets what the user's input sets off go, unless
-// the input was a scroll, which changes nothing then. A page held only through its group is the
+// keeps, for the document's life, the page from sending like it but with the user's activation,
+// unless the input was a scroll, which changes nothing then. A page held only through its group is the
 // user's from now on, as any other.
 static void takenBack(WebKitWebPage* page, WebKitUserMessage* message) {
     gboolean scrolled = FALSE;
@@ -677,9 +648,8 @@ static const struct {
     void (*receive)(WebKitWebPage* page, WebKitUserMessage* message);
 } holdMessages[] = {
     {MORVANE_HOLD_JOIN, joinOpener},         {MORVANE_HOLD_OPENED, holdOpened},
-    {MORVANE_HOLD_ANSWERED, actAnswered},    {MORVANE_HOLD_KEEPING, keepsNewDocument},
-    {MORVANE_HOLD_USER_GOES, userGoes},      {MORVANE_HOLD_TAKE_BACK, takenBack},
-    {MORVANE_HOLD_SET, holdSet},
+    {MORVANE_HOLD_ANSWERED, actAnswered},    {MORVANE_HOLD_TAKE_BACK, takenBack},
+    {MORVANE_HOLD_USER_GOES, userGoes},      {MORVANE_HOLD_SET, holdSet},
 };
 
 gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
@@ -699,6 +669,7 @@ void morvaneGuardInitialize(GVariant* userData) {
     heldAtStart = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_strfreev);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(defaultWorldCleared),
                      NULL);
+    activationWorld = webkit_script_world_new_with_name("morvane-activation");
     if (!userData || !g_variant_is_of_type(userData, G_VARIANT_TYPE("a{sv}"))) return;
     g_variant_lookup(userData, "guardToken", "s", &guardToken);
     GVariant* holds = morvaneHoldPagesRead(userData);
@@ -753,11 +724,6 @@ void morvaneGuardPageCreated(WebKitWebPage* page) {
 
 gboolean morvaneGuardHolds(guint64 pageId) { return holdOver(pageId) != NULL; }
 
-void morvaneGuardUserTurn(guint64 pageId, gboolean begins) {
-    Gate* gate = gateOf(pageId, begins);
-    if (gate) gate->userTurn = begins;
-}
-
 void morvaneGuardHeldFromStart(guint64 pageId, char** sites) {
     Gate* gate = gateOf(pageId, TRUE);
     // A page already held (over its documents, with its approvals) goes on as it is.
@@ -780,7 +746,8 @@ gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address) {
     // A message goes on the act's approvals as a changing request does.
     char* line = morvaneSendScriptLine(MORVANE_SOCKET_WRITE, address);
     gboolean again = FALSE;
-    const gboolean goes = granted(hold, line, &again);
+    Gate* own = gateOf(pageId, FALSE);
+    const gboolean goes = granted(hold, own ? own->page : NULL, line, &again);
     g_free(line);
     if (goes) return FALSE;
     noteCancelled(hold, MORVANE_SOCKET_WRITE, address, again);
@@ -864,13 +831,45 @@ static gboolean stopSend(Gate* gate, const char* line) {
     return FALSE;
 }
 
-// Whether the send `line` goes: on the hold's approvals, spending one, or, on a page the user took
-// back, unless the hold stopped it before. One that does not is noted, `again` telling whether it
+// Whether the page holds the user's transient activation now. The engine gives it to the user's
+// own press or key in any of its frames, for a few seconds; no event a script makes or dispatches,
+// no `click()` and no call of the agent's gives it. Fails closed: what cannot be read is none.
+static gboolean userActive(WebKitWebPage* page) {
+    WebKitFrame* frame = page && activationWorld ? webkit_web_page_get_main_frame(page) : NULL;
+    JSCContext* context = frame ? webkit_frame_get_js_context_for_script_world(frame, activationWorld) : NULL;
+    if (!context) return FALSE;
+    JSCValue* value =
+        jsc_context_evaluate(context, "!!(navigator.userActivation && navigator.userActivation.isActive === true)", -1);
+    gboolean active = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+    if (jsc_context_get_exception(context)) {
+        jsc_context_clear_exception(context);
+        active = FALSE;
+    }
+    if (value) g_object_unref(value);
+    g_object_unref(context);
+    return active;
+}
+
+// Whether the send `line` is like one the hold stopped on the document.
+static gboolean likeStopped(Gate* gate, const char* line) {
+    for (guint i = 0; gate->stops && i < gate->stops->len; i++)
+        if (morvaneSendLike(line, ((Stop*)g_ptr_array_index(gate->stops, i))->line)) return TRUE;
+    return FALSE;
+}
+
+// On a page the user took back, what the page `from` sends goes, but a send like one the hold
+// stopped, which goes only while the page holds the user's activation.
+static gboolean usersOwn(Gate* gate, WebKitWebPage* from, const char* line) {
+    return !likeStopped(gate, line) || userActive(from);
+}
+
+// Whether the send `line` of the page `from` goes: on the hold's approvals, spending one, or, on a
+// page the user took back, as usersOwn says. One that does not is noted, `again` telling whether it
 // is the page trying again what was stopped before.
-static gboolean granted(Gate* gate, const char* line, gboolean* again) {
+static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, gboolean* again) {
     *again = FALSE;
     if (gate->state == HOLD_KEEPING) {
-        if (gate->userTurn) return TRUE;
+        if (usersOwn(gate, from, line)) return TRUE;
         *again = TRUE;
         return FALSE;
     }
@@ -892,7 +891,10 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     Gate* hold = holdOver(pageId);
     // A send a script's guard took from the approvals before making it goes as its request will.
     if (!hold || hold->takenAhead > 0) return FALSE;
-    if (hold->state == HOLD_KEEPING) return !hold->userTurn;
+    if (hold->state == HOLD_KEEPING) {
+        Gate* own = gateOf(pageId, FALSE);
+        return !usersOwn(hold, own ? own->page : NULL, line);
+    }
     const Stop* stop = stopOf(hold, line);
     if (!(stop && stop->barred) && grantFor(hold, line)) return FALSE;
     stopSend(hold, line);

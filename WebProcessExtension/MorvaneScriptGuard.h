@@ -10,8 +10,8 @@
 // each are written once in MorvaneKit/Browser/PageSendHold.h, in the same words. While it is on,
 // the gate lets changing requests go only while the approvals last and cancels the rest. Its
 // messages and what they carry are written once in MorvaneCore/Page/PageSendMessages.h: the gate
-// is the one receiver of MORVANE_HOLD_SET, _ANSWERED, _TAKE_BACK, _KEEPING, _USER_GOES, _OPENED
-// and _JOIN, and tells the view MORVANE_HOLD_STOPPED of a send it first stopped on the document.
+// is the one receiver of MORVANE_HOLD_SET, _ANSWERED, _TAKE_BACK, _USER_GOES, _OPENED and
+// _JOIN, and tells the view MORVANE_HOLD_STOPPED of a send it first stopped on the document.
 // A script's guard takes a send from the hold before it makes one (`take`), so a send past the
 // approvals fails in the script as a blocked one does.
 //
@@ -63,10 +63,6 @@ GVariant* morvaneGuardHeldLines(guint64 pageId);
 GVariant* morvaneGuardUnapproved(guint64 pageId);
 // Whether a send hold is over the page now (its own, or one of its group's).
 gboolean morvaneGuardHolds(guint64 pageId);
-// The user's own input reached the page (a trusted event, in any of its frames), or the turn of the
-// page's loop it began has passed: on a page the user took back, what starts in between is the
-// user's and goes.
-void morvaneGuardUserTurn(guint64 pageId, gboolean begins);
 // The page's view is held in the UI process (marked so in every process its documents load in):
 // unless a hold is on already, one goes on with these sites (taken), letting nothing go, from the
 // document's first request.

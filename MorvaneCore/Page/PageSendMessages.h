@@ -11,10 +11,8 @@
 //       MORVANE_HOLD_SET with the report, and the hold stays on.
 //   MORVANE_HOLD_TAKE_BACK (b scrolled, b grouped): the user's own input in the page; reply
 //       (b ended, b keeping, as the lines it stopped, the report).
-//   MORVANE_HOLD_KEEPING, no parameters, no reply: the page the user took back has a new document,
-//       which the hold keeps as it did the last (in a new web process, it was held from its start).
-//   MORVANE_HOLD_USER_GOES (s address), no reply: the user's own navigation from a page they took
-//       back; its request goes, and the hold ends with the document, as a leaving one.
+//   MORVANE_HOLD_USER_GOES, no parameters, no reply: the user's own navigation from a page they
+//       took back; the hold ends with the document, as a leaving one.
 //   MORVANE_HOLD_OPENED (t acting page, as sites): a tab an act opened; reply (b counted on the
 //       acting page's hold).
 //   MORVANE_HOLD_JOIN (t the opener's page id), no reply: a window the page opened joins its
@@ -54,7 +52,6 @@ G_BEGIN_DECLS
 #define MORVANE_HOLD_SET "morvane.sendHold"
 #define MORVANE_HOLD_ANSWERED "morvane.sendHoldReport"
 #define MORVANE_HOLD_TAKE_BACK "morvane.sendHoldTakeBack"
-#define MORVANE_HOLD_KEEPING "morvane.sendHoldKeeping"
 #define MORVANE_HOLD_USER_GOES "morvane.sendHoldUserGoes"
 #define MORVANE_HOLD_OPENED "morvane.holdOpened"
 #define MORVANE_HOLD_JOIN "morvane.opened"
@@ -107,7 +104,7 @@ GVariant* morvaneHoldTakenBackNew(gboolean ended, gboolean keeping, GVariant* st
 gboolean morvaneHoldTakenBackRead(GVariant* reply, gsize atMost, gboolean* ended, gboolean* keeping, char*** stopped,
                                   MorvaneHoldReport* report);
 
-// One string: MORVANE_HOLD_USER_GOES's address, MORVANE_HOLD_STOPPED's line. The string read is
+// One string: MORVANE_HOLD_STOPPED's line. The string read is
 // the message's own (not to be freed); FALSE for one of `atMost` bytes or more.
 GVariant* morvaneHoldTextNew(const char* text);
 gboolean morvaneHoldTextRead(GVariant* params, gsize atMost, const char** text);

@@ -396,6 +396,18 @@ gboolean morvaneSendShown(const char* line, const char* shown) {
     return same(&sent, &card, 6) || (form && is(&card, 6, MORVANE_SEND_ANY_VALUES));
 }
 
+static gsize pathLength(const Parts* parts) {
+    const char* query = memchr(parts->start[2], '?', parts->length[2]);
+    return query ? (gsize)(query - parts->start[2]) : parts->length[2];
+}
+
+gboolean morvaneSendLike(const char* line, const char* other) {
+    Parts a, b;
+    if (!split(line, &a) || !split(other, &b) || !same(&a, &b, 0) || !same(&a, &b, 1)) return FALSE;
+    const gsize length = pathLength(&a);
+    return length == pathLength(&b) && memcmp(a.start[2], b.start[2], length) == 0;
+}
+
 gboolean morvaneSendGoesUnshown(const char* line) {
     Parts parts;
     return split(line, &parts) && !is(&parts, 0, "SOCKET");

@@ -64,6 +64,9 @@ char* morvaneSendUnreadFormLine(const char* method, const char* address, const c
 // where `shown` says so). A line that is not one is never approved, nor approves; nor is one
 // whose card could not show it whole.
 gboolean morvaneSendShown(const char* line, const char* shown);
+// Whether `line` is a send like `other`: the same method, origin with its port, and path, whatever
+// its query and fields. A page's try again of a send is like it, though it stamps each anew.
+gboolean morvaneSendLike(const char* line, const char* other);
 // Whether the send `line` may go on an approval whose card showed no send (it had none to show):
 // anything but a socket's message, which a page writes by itself (a heartbeat) and no card of
 // that kind was about.

@@ -70,7 +70,7 @@ Task<void> PageSendHold::begin() {
     // A hold still on after an act gives way only once this one is on at both places.
     std::unique_ptr<PageSendHold> earlier;
     if (Staying* staying = stayingOf(view.get(), true); staying && staying->hold) {
-        staying->kept = false;
+        staying->dismissed = false;
         earlier = std::move(staying->hold);
         Held refused;
         refused.held = earlier->state_->held;

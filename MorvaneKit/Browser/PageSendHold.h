@@ -45,17 +45,18 @@ namespace morvane {
 //            act's `begin` takes it over, with no moment off between them.
 //   keeping  The user took the page back while the gate had stopped something on the document
 //            (each first stop comes as MORVANE_HOLD_STOPPED; the view lists them as `stops`):
-//            nothing the page sends on its own goes, on no approval, whatever its address or body,
-//            until the user chooses on the bar; what their own input sets off goes at once (the
-//            gate hears of each trusted press, key or touch in a frame of the page, and what starts
-//            before that turn of the page's loop ends is theirs). A scroll changes nothing then.
-//            The view refuses the page's own form posts. A navigation of the user's own goes at
-//            once and makes the hold a leaving one (MORVANE_HOLD_USER_GOES): what the page it
-//            leaves still sends is held, the document it loads is not, in any web process. `kept`
-//            is the user's own choice from the bar (`keepStopped`). Lasts over the page's own next
-//            documents (a reload that resumes what was stopped; one in another web process is
-//            told MORVANE_HOLD_KEEPING); ends with the user's navigation, their Let Go
-//            (`letGo`), or the tab.
+//            the page is theirs, and what it sends goes, but a send like one the hold stopped (the
+//            same method, origin and path), which goes only while the page holds the user's
+//            transient activation, as the engine keeps it: their own press or key in the page, for
+//            a few seconds. The view asks the gate of each form post, so navigations and scripts
+//            are judged alike. Nothing is ever sent again by the program. A scroll changes nothing
+//            then. `dismissed` is the user's own choice from the bar (`dismiss`), which hides its
+//            word of what was stopped. Lasts over the documents the page loads by itself in its
+//            web process (a reload that resumes what was stopped resumes it in vain); a document in
+//            another process is not held, as the view is no longer marked held. A navigation of
+//            the user's own (the engine's gesture on it) makes it a leaving one
+//            (MORVANE_HOLD_USER_GOES), which ends with the document. Ends too with the tab, or
+//            the agent's next step there.
 //   leaving  `holdLeaving` as the agent leaves the page (a navigation): the staying hold goes on
 //            with no approvals, or else a new one (MORVANE_HOLD_SET on, leaving) holds what the
 //            page sends as it goes. Ends with the view's next document at both places, or
@@ -114,13 +115,13 @@ public:
     // page back or let what it stopped go); what it held is still told.
     static void letGo(WebKitWebView* view);
     // What the view shows of its hold: on (during an act too), taken back by the user with only
-    // what it stopped still stopped, whether the user chose to keep that so, and the lines
+    // what it stopped still stopped, whether the user dismissed the bar's word of that, and the lines
     // (PageSendShape) of what it stopped on the document. None while no hold is on the view.
     // `notSent` names what an agent's step was refused before anything of it was sent (the form a
     // click of the step would have submitted), until the hold ends or the document goes.
     struct Look {
         bool keeping = false;
-        bool kept = false;
+        bool dismissed = false;
         std::vector<std::string> stops;
         std::vector<std::string> notSent;
         bool operator==(const Look&) const = default;
@@ -129,8 +130,8 @@ public:
     // The agent's step on the view was refused `what` ("the form button \"Place order\" submits"):
     // the bar says it was not sent, while a hold stays on the view.
     static void notSent(WebKitWebView* view, std::string what);
-    // The user's choice to keep what the hold stopped stopped, taking the page back for the rest.
-    static void keepStopped(WebKitWebView* view);
+    // The user is done with the bar's word of what the hold stopped, taking the page back.
+    static void dismiss(WebKitWebView* view);
     // Called on the main loop whenever a view's look may have changed; `unwatch` with its number.
     static std::size_t watch(std::function<void()> changed);
     static void unwatch(std::size_t watcher);

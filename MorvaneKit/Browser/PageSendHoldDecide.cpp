@@ -1,6 +1,8 @@
 // The view's navigation decisions under a hold, and the page's check of a form an approval may let go.
 #include "MorvaneKit/Browser/PageSendHoldState.h"
 
+#include "MorvaneCore/Page/PageSendRule.h"
+
 namespace morvane {
 
 using namespace SendHold;
@@ -85,30 +87,30 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
-    // On a page the user took back, a navigation of their own (a link, a form they sent, what
-    // their press set off) goes at once, and the hold becomes a leaving one: it holds what the
-    // page it leaves still sends until the next document, which it does not hold, in this web
-    // process or another. One the page makes on its own goes only if it changes nothing; the
-    // page's own reload stays held. Their windows are theirs.
+    // The user's own navigation from a page they took back ends the hold with the document it
+    // leaves, in this web process or another: the next page is theirs.
     if (state->keeping && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && action &&
-        webkit_navigation_action_is_user_gesture(action)) {
-        const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        webkit_navigation_action_is_user_gesture(action) && !state->leaving()) {
         state->kind = PageSendHold::State::Kind::leaving;
-        unregister(*state);
-        webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_USER_GOES, morvaneHoldTextNew(uri)),
-                                             nullptr, nullptr, nullptr);
-        return FALSE;
+        webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_USER_GOES, nullptr), nullptr,
+                                             nullptr, nullptr);
     }
     if (reads(method)) return FALSE;
+    const char* uri = webkit_uri_request_get_uri(request);
+    // On a page the user took back the page's posts go, their windows too, but for a post like one
+    // the hold stopped on the document: the gate lets that go only while the page holds the user's
+    // activation, the one test of whether a send is the user's own, for navigations and scripts alike.
     if (state->keeping) {
-        // The user's own navigation under way, moved on by its site.
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || state->leaving()) return FALSE;
-        const char* uri = webkit_uri_request_get_uri(request);
-        add(state->held, named(method, uri ? uri : ""));
-        webkit_policy_decision_ignore(decision);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+        char* line = morvaneSendScriptLine(method, uri ? uri : "");
+        const Staying* staying = stayingOf(view, false);
+        const bool like = staying && std::any_of(staying->stops.begin(), staying->stops.end(),
+                                                 [&](const std::string& stop) { return morvaneSendLike(line, stop.c_str()); });
+        g_free(line);
+        if (!like) return FALSE;
+        askOfForm(state->self.lock(), view, decision, method, uri ? uri : "");
         return TRUE;
     }
-    const char* uri = webkit_uri_request_get_uri(request);
     const std::string address = uri ? uri : "";
     auto host = hostOf(address);
     const bool home = host && !state->sites.empty() && siteKey(*host) == state->sites.front();

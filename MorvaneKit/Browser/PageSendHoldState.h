@@ -69,7 +69,7 @@ struct PageSendHold::Staying {
     Held since;  // what it held that the agent has not been told
     std::vector<std::string> stops;  // what the gate told it stopped on the document, as lines
     std::vector<std::string> notSent;  // what the agent's steps were refused on the document
-    bool kept = false;        // the user chose to keep that stopped
+    bool dismissed = false;   // the user dismissed the bar's word of it
     bool takingBack = false;  // the gate is asked about the user's input
 };
 

@@ -66,7 +66,7 @@ std::optional<PageSendHold::Look> PageSendHold::look(WebKitWebView* view) {
     if (!staying || (!staying->hold && actingOn(view) <= 0)) return std::nullopt;
     Look out;
     out.keeping = staying->hold && staying->hold->state_->keeping;
-    out.kept = staying->kept;
+    out.dismissed = staying->dismissed;
     out.stops = staying->stops;
     out.notSent = staying->notSent;
     return out;
@@ -80,10 +80,10 @@ void PageSendHold::notSent(WebKitWebView* view, std::string what) {
     if (staying->notSent.size() != before) changed();
 }
 
-void PageSendHold::keepStopped(WebKitWebView* view) {
+void PageSendHold::dismiss(WebKitWebView* view) {
     Staying* staying = stayingOf(view, false);
     if (!staying || !staying->hold) return;
-    staying->kept = true;
+    staying->dismissed = true;
     if (!staying->hold->state_->keeping) takeBack(view, false);
     changed();
 }
@@ -107,6 +107,8 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
     if (!scrolled) {
         state.keeping = true;
         socketsOff(state.sockets);
+        // The next document is the user's, in whatever web process it loads.
+        unregister(state);
     }
     staying->takingBack = true;
     auto pin = GObjectRef<WebKitWebView>::retain(view);
@@ -138,10 +140,13 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
             now->hold.reset();
             now->stops.clear();
             now->notSent.clear();
-            now->kept = false;
+            now->dismissed = false;
         } else {
             on.keeping = on.keeping || keeping;
-            if (on.keeping) socketsOff(on.sockets);
+            if (on.keeping) {
+                socketsOff(on.sockets);
+                unregister(on);
+            }
             now->stops = std::move(lines);
         }
         changed();
@@ -154,7 +159,7 @@ void PageSendHold::letGo(WebKitWebView* view) {
     std::shared_ptr<PageSendHold> hold = std::move(staying->hold);
     staying->stops.clear();
     staying->notSent.clear();
-    staying->kept = false;
+    staying->dismissed = false;
     changed();
     auto pin = GObjectRef<WebKitWebView>::retain(view);
     // `end` lets go of the view's navigation decisions and sockets, and sends the gate its end,
@@ -201,10 +206,9 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     if (event != WEBKIT_LOAD_COMMITTED) return;
     Staying* staying = stayingOf(view, false);
     if (!staying) return;
-    // What the hold stopped went with the document, unless the user took the page back: the page's
-    // own next document (a reload that resumes what was stopped) is held as it was, and the bar
-    // still names what was stopped. Their own navigation made it a leaving hold, which ends here.
-    // A form refused for a step went with its document in any case.
+    // What the hold stopped went with the document, unless the user took the page back: a send
+    // like it goes from the page's next documents too only with the user's activation, and the bar
+    // still names it. A form refused for a step went with its document in any case.
     const bool keeping = staying->hold && staying->hold->state_->keeping;
     const bool stopsGo = !staying->stops.empty() && !keeping;
     if (stopsGo || !staying->notSent.empty()) {
@@ -217,11 +221,6 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
         letGo(view);
         return;
     }
-    // A web process the page's own move went to held it from its start as after an act: it is
-    // told the hold keeps as it did.
-    if (keeping)
-        webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_KEEPING, nullptr), nullptr,
-                                             nullptr, nullptr);
     // A process the new document went to may have been told of a hold that has since ended.
     if (!staying->hold && !registeredOn(view)) {
         std::vector<std::string> none;

@@ -678,8 +678,8 @@ std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const 
                   : ". No card can show it whole, so ask the user to send it themselves.");
 }
 
-// What the act's answer begins with when a send went on the user's approval: the step did what it
-// was for, and doing it again would send again.
+// What the act's answer begins with when a send went on the user's approval: each is named as it
+// went (an order, or the page's own draft save), and doing the step again would send again.
 std::string approvedWent(std::int64_t sent, const std::vector<std::string>& spent) {
     std::string what;
     std::size_t named = 0;
@@ -692,8 +692,8 @@ std::string approvedWent(std::int64_t sent, const std::vector<std::string>& spen
         }
     if (spent.size() > named && named) what += "; and " + std::to_string(spent.size() - named) + " more";
     if (what.empty()) what = sent == 1 ? "1 changing request" : std::to_string(sent) + " changing requests";
-    return std::string(stopped ? "What the user approved went to the site the card showed, and no further: "
-                               : "What the user approved went: ") +
+    return std::string(stopped ? "Sent on the user's approval, to the site the card showed and no further: "
+                               : "Sent on the user's approval: ") +
            what + ". Do not do this step again: that would send it again.";
 }
 
@@ -710,7 +710,7 @@ std::optional<std::string> refusedForm(const std::string& error) {
 // A send the act's page also tried after its approved one went: it needs an approval of its own.
 std::string alsoHeld(const std::string& sentence) {
     return "note: " + sentence +
-           " The send the user approved went: do not do this step again; if this one is needed too, ask the user "
+           " What went on the user's approval is sent: do not do this step again; if this one is needed too, ask the user "
            "with request_action_confirmation first.";
 }
 }  // namespace
@@ -923,6 +923,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // The action the user's approval is for: the one Ask first refused, else the last that ran,
     // as what a held send followed.
     std::optional<std::size_t> askedFirst, lastRan;
+    bool ranOk = false;
     if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
         for (const auto& item : *results) {
             if (const std::string* note = str(item, "note")) {
@@ -932,6 +933,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
             const std::int64_t i = wholeNumber(item["i"]).value_or(0);
             if (i >= 0 && static_cast<std::size_t>(i) < actions.size()) lastRan = static_cast<std::size_t>(i);
             if (item["ok"].boolValue() == true) {
+                ranOk = true;
                 report.push_back("[" + std::to_string(i) + "] ok: " + orEmpty(str(item, "result")));
                 continue;
             }
@@ -954,11 +956,18 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                              "; here is the new page:");
     }
     // A single failed step is an error whatever tabs the page tried to open.
-    // A step Ask first refused, or a send it held, is the user's to approve: the step shows as held.
-    const bool refused = held || std::any_of(report.begin(), report.end(), [](const std::string& line) {
+    // A step Ask first refused, or a send it held after an action of it ran, is the user's to
+    // approve: the step shows as held. Where every action failed for another reason (a field a
+    // cookie bar covers), that reason is the answer, and what the page sent meanwhile was held is
+    // told beside it, not as what the step waits for.
+    const bool failedElse = !ranOk && std::any_of(report.begin(), report.end(), [](const std::string& line) {
+                                return line.find("FAILED") != std::string::npos && line.find("in Ask first mode") == std::string::npos;
+                            });
+    const bool refused = (held && !failedElse) || std::any_of(report.begin(), report.end(), [](const std::string& line) {
                              return line.find("FAILED") != std::string::npos && line.find("in Ask first mode") != std::string::npos;
                          });
-    const bool isError = refused || (report.size() == 1 && navigation.empty() && report.front().find("FAILED") != std::string::npos);
+    const bool isError = refused || (failedElse && held) ||
+                         (report.size() == 1 && navigation.empty() && report.front().find("FAILED") != std::string::npos);
     // The tab notes come before the navigation notes, which lead into the new page.
     report.insert(report.end(), tabNotes.begin(), tabNotes.end());
     report.insert(report.end(), navigation.begin(), navigation.end());

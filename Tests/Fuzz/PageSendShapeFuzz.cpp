@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string script = owned(morvaneSendScriptLine("POST", address.c_str()));
     FUZZ_CHECK(morvaneSendIsLine(script.c_str()) && !morvaneSendShown(script.c_str(), line.c_str()));
     FUZZ_CHECK(script.size() <= 3 * MORVANE_SEND_ADDRESS_AT_MOST + 200);
+    // Only a line is like a send, and a line is like itself.
+    FUZZ_CHECK(!morvaneSendLike(input.c_str(), line.c_str()) || morvaneSendIsLine(input.c_str()));
+    FUZZ_CHECK(morvaneSendLike(script.c_str(), script.c_str()));
     // A form whose fields could not be told is a line that approves nothing, not even itself.
     const std::string unread = owned(morvaneSendUnreadFormLine("post", address.c_str(), "text/plain"));
     FUZZ_CHECK(morvaneSendIsLine(unread.c_str()) && !morvaneSendShown(unread.c_str(), unread.c_str()));

@@ -106,7 +106,7 @@ TEST(PageHoldBarLayout, TheBarsWordsAndButtonsFitANarrowPageAndStandSideBySideIn
             Gtk::Widget* bar = nullptr;
             ASSERT_TRUE(runUntil([&] {
                 bar = named(*root, "pad-hold-bar");
-                return bar && bar->get_visible() && named(*bar, "pad-hold-keep") && named(*bar, "pad-hold-let-go");
+                return bar && bar->get_visible() && named(*bar, "pad-hold-dismiss");
             }, 30s));
             settle(window, 4);
             std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
@@ -122,7 +122,7 @@ TEST(PageHoldBarLayout, TheBarsWordsAndButtonsFitANarrowPageAndStandSideBySideIn
             words->measure(Gtk::Orientation::VERTICAL, words->get_width(), minimum, natural, ignored, ignored);
             EXPECT_GE(words->get_height(), natural) << "the words are cut";
             EXPECT_LE(barBox.get_height() * 3, cardBox.get_height()) << "the bar takes the page";
-            for (const char* name : {"pad-hold-keep", "pad-hold-let-go"}) {
+            for (const char* name : {"pad-hold-dismiss"}) {
                 const auto button = boundsIn(*named(*bar, name), window);
                 int buttonMinimum = 0, buttonNatural = 0;
                 named(*bar, name)->measure(Gtk::Orientation::HORIZONTAL, -1, buttonMinimum, buttonNatural, ignored, ignored);
@@ -173,10 +173,10 @@ bool keys(Gtk::Window& window, std::vector<std::string> names) {
 }
 
 // While the pointer is over the page, what the bar says grows and shrinks (a stopped send named,
-// a second one, the user's Keep Stopped) and the page stays where it was in the window, its button
+// a second one) and the page stays where it was in the window, its button
 // under the pointer taking the user's click; the bar lies over the page's top meanwhile, or reaches
 // down to it, and its buttons take keys there. The pointer on the bar puts the page below it whole;
-// the bar's Let Go clicked, the page takes its place. With the pointer away, the page sits below
+// the bar's Dismiss clicked, the page takes its place. With the pointer away, the page sits below
 // the bar whole.
 TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     auto server = LoopbackServer::start();
@@ -272,7 +272,7 @@ TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     // A stopped send named, then a second: the bar grows over the page's top; the page stays.
     const int barBefore = bar->get_height();
     send("/order");
-    ASSERT_TRUE(runUntil([&] { return named(*bar, "pad-hold-keep") != nullptr; }, 30s));
+    ASSERT_TRUE(runUntil([&] { return named(*bar, "pad-hold-dismiss") != nullptr; }, 30s));
     ASSERT_TRUE(barSays("/order"));
     staysPut("a stopped send was named");
     EXPECT_GT(bar->get_height(), barBefore) << "the words did not grow";
@@ -286,23 +286,21 @@ TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
     EXPECT_TRUE(writeWidgetSnapshot(window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "page-hold-bar-over-the-page.png"));
 
-    // Lying over the page, the bar comes before the page to the keys, and its button takes a key.
+    // Lying over the page, the bar comes before the page to the keys.
     window.unset_focus();
     ASSERT_TRUE(bar->get_parent()->child_focus(Gtk::DirectionType::TAB_FORWARD));
-    ASSERT_EQ(window.get_focus(), named(*bar, "pad-hold-keep"));
-    ASSERT_TRUE(keys(window, {"space"}));
-    ASSERT_TRUE(barSays("Morvane keeps stopping"));
+    ASSERT_EQ(window.get_focus(), named(*bar, "pad-hold-dismiss"));
     ASSERT_TRUE(pointerOnPage(true));
-    staysPut("the user kept the sends stopped");
 
-    // The user's click lands on the button under the pointer.
+    // The user's click lands on the button under the pointer, and takes the page back.
     ASSERT_TRUE(movePointer(window, {"click", "1"}, onPay));
     ASSERT_TRUE(runUntil([&] { return evaluate("window.pressed || 0") == 1; }, 30s)) << "the click missed the Pay button";
+    ASSERT_TRUE(barSays("The page is yours"));
     staysPut("the user pressed in the page");
 
     // The pointer on the bar where it lies over the page is off the page: the page goes below the
     // bar, whole, so nothing of it stays out of reach under the bar.
-    Gtk::Widget* letGo = named(*bar, "pad-hold-let-go");
+    Gtk::Widget* letGo = named(*bar, "pad-hold-dismiss");
     ASSERT_TRUE(letGo);
     double lx = 0, ly = 0;
     ASSERT_TRUE(letGo->translate_coordinates(window, letGo->get_width() / 2.0, letGo->get_height() / 2.0, lx, ly));

@@ -14,6 +14,7 @@
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Agent/StepsSummary.h"
+#include "MorvaneKit/Browser/PageScriptCall.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -159,13 +160,28 @@ struct Fixture : test::WaitingAgent {
     // Waits until the page's own script says something for `expression` (a string, empty until then).
     std::string waitForPage(const std::string& expression, std::optional<UUID> tab = std::nullopt) {
         std::string said;
-        runUntil([&] { return (said = pageSays(tab ? tab : executor->currentTab, expression)) != "\"\""; }, 30s);
+        runUntil([&] { return (said = tab ? pageSays(tab, expression) : inPage(expression)) != "\"\""; }, 30s);
         return said;
     }
-    // What a script of the page itself says, in the agent's tab.
+    // What a script of the page itself says, in the agent's tab, as JSON. It runs as the page's
+    // own, through the web-process extension: the engine's own call would run it as the user's
+    // gesture, giving the page the user's activation.
     std::string inPage(const std::string& script) {
-        return pageSays(executor->currentTab, script);
+        auto page = executor->currentTab ? browser->page(*executor->currentTab) : nullptr;
+        if (!page) return "(no page)";
+        WebKitWebView* view = page->webView();
+        auto said = test::runTask(PageScriptCall::evaluate(view, PageScriptCall::mainFrame(view), "",
+                                                           "const v = (0, eval)(s); return v === undefined ? 'null' : JSON.stringify(v);",
+                                                           {{"s", script}}),
+                                  30s);
+        return said && *said && **said ? ***said : std::string("(no answer)");
     }
+    // A script run as the user's own gesture, with their activation: a window the page opens then
+    // is one the user asked for.
+    std::string asTheUser(const std::string& script) { return pageSays(executor->currentTab, script); }
+    // Waits until the page no longer holds the user's activation, which the engine ends a few
+    // seconds after their last press.
+    bool activationLapses() { return runUntil([&] { return inPage("navigator.userActivation.isActive") == "false"; }, 30s); }
     // The user allows the card; what the card read of the page.
     std::string approve(const std::string& more = "", const std::string& action = "Send it") {
         std::optional<ToolOutput> output;
@@ -218,6 +234,23 @@ std::string fillDraft(Fixture& f, const SendSite& site, bool approved) {
     const ToolOutput filled = f.run("act", act("fill", ref, ",\"text\":\"hello\""));
     EXPECT_FALSE(filled.isError) << textOf(filled);
     return ref;
+}
+
+// The bar's button of that widget name, as the bar draws it now.
+GtkWidget* barButton(PageHoldBar& bar, const char* name) {
+    bar.update();
+    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(bar.gobj())); child; child = gtk_widget_get_next_sibling(child))
+        if (g_strcmp0(gtk_widget_get_name(child), name) == 0) return child;
+    return nullptr;
+}
+bool pressOnBar(PageHoldBar& bar, const char* name) {
+    GtkWidget* button = barButton(bar, name);
+    if (button) g_signal_emit_by_name(button, "clicked");
+    return button;
+}
+bool dismissed(WebKitWebView* view) {
+    const auto look = PageSendHold::look(view);
+    return look && look->keeping && look->dismissed;
 }
 
 struct Way {
@@ -393,7 +426,7 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
     // the second send needs an approval of its own.
     ToolOutput both = click(site.page("two-sends"), "Send both");
     EXPECT_FALSE(both.isError) << textOf(both);
-    EXPECT_TRUE(textOf(both).starts_with("What the user approved went: a POST to http://127.0.0.1:")) << textOf(both);
+    EXPECT_TRUE(textOf(both).starts_with("Sent on the user's approval: a POST to http://127.0.0.1:")) << textOf(both);
     EXPECT_NE(textOf(both).find("note: besides, the page would send a POST to 127.0.0.1"), std::string::npos) << textOf(both);
     ASSERT_TRUE(posted(1));
     f.open(site.page("fetch-post"));
@@ -720,7 +753,7 @@ TEST(ToolExecutorSendHold, AWindowThePageOpenedSendsNothingTheStepSetsOff) {
         // hold an earlier case left on it; the window shows as a tab of its own.
         PageSendHold::letGo(f.browser->page(agentTab)->webView());
         const std::size_t before = f.browser->tabs().tabs().size();
-        f.inPage("document.querySelector('button').click(); true");
+        f.asTheUser("document.querySelector('button').click(); true");
         ASSERT_TRUE(runUntil([&] { return f.browser->tabs().tabs().size() > before; }, 20s));
         std::string tab = MacTabs::handle(agentTab);
         for (const auto& shown : f.browser->tabs().tabs()) {
@@ -877,7 +910,7 @@ TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
     const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay the invoice")));
     EXPECT_FALSE(paid.isError) << textOf(paid);
     // Asked first and allowed: the answer says the approved send went, not that the step waits.
-    EXPECT_TRUE(textOf(paid).starts_with("What the user approved went: a POST to http://127.0.0.1:")) << textOf(paid);
+    EXPECT_TRUE(textOf(paid).starts_with("Sent on the user's approval: a POST to http://127.0.0.1:")) << textOf(paid);
     EXPECT_NE(textOf(paid).find("/echo from a script"), std::string::npos) << textOf(paid);
     EXPECT_FALSE(AgentAsks::isHeld(textOf(paid))) << textOf(paid);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
@@ -1057,8 +1090,9 @@ TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTh
     EXPECT_TRUE(PageSendHold::stays(view));
     f.inPage("save('page'); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"held\"");
-    // The hold had cancelled a save: the user's click takes the page back, their own save goes at
-    // once, and the bar asks them about the page's own, which waits until they let it go.
+    // The hold had cancelled a save: the user's click takes the page back and their own save goes
+    // at once; once their activation has lapsed the page's own try of it is cancelled, after the
+    // bar's Dismiss too, while what is not like it goes.
     ASSERT_TRUE(f.userClicks("save"));
     EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
     ASSERT_TRUE(PageSendHold::look(view));
@@ -1066,20 +1100,134 @@ TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTh
     ASSERT_EQ(PageSendHold::look(view)->stops.size(), 1u);
     EXPECT_TRUE(PageSendHold::look(view)->stops.front().starts_with("POST\thttp://127.0.0.1:"));
     EXPECT_NE(PageSendHold::look(view)->stops.front().find("\t/echo\t"), std::string::npos);
+    ASSERT_TRUE(f.activationLapses());
     f.inPage("save('again'); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.again || ''"), "\"held\"");
-    PageSendHold::letGo(view);
-    EXPECT_FALSE(PageSendHold::stays(view));
-    f.inPage("save('later'); true");
-    EXPECT_EQ(f.waitForPage("document.body.dataset.later || ''"), "\"sent\"");
-    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST save=mine", "POST save=later"}));
+    PageHoldBar bar([&] { return view; });
+    ASSERT_TRUE(bar.get_visible());
+    ASSERT_TRUE(pressOnBar(bar, "pad-hold-dismiss")) << bar.text();
+    bar.update();
+    EXPECT_FALSE(bar.get_visible()) << bar.text();
+    f.inPage("save('dismissed'); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.dismissed || ''"), "\"held\"");
+    f.inPage("fetch('/note', {method: 'POST', body: 'note'}).then(() => { document.body.dataset.note = 'sent'; }); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.note || ''"), "\"sent\"");
+    // The user's next press lets their save go again.
+    ASSERT_TRUE(f.userClicks("save"));
+    ASSERT_TRUE(runUntil([&] { return site.sends.size() >= 3; }, 30s));
+    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST save=mine", "POST note", "POST save=mine"}));
+}
+
+// The user's own press is judged by the engine's activation alone: the agent's click and its
+// scripts, in the agent's world or the page's, never give it; the user's own click does.
+TEST(ToolExecutorSendHold, TheAgentsStepsNeverGiveThePageTheUsersActivation) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    f.executor->pageWorldAllowed = true;
+    f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
+    const std::string snapshot = f.open(site.hostile("hold-user-order"));
+    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Note")));
+    EXPECT_FALSE(clicked.isError) << textOf(clicked);
+    EXPECT_EQ(f.waitForPage("document.body.dataset.noted || ''"), "\"false\"");
+    EXPECT_EQ(f.inPage("navigator.userActivation.isActive"), "false");
+    for (const char* world : {"isolated", "page"}) {
+        SCOPED_TRACE(world);
+        const ToolOutput ran = f.run(
+            "run_script",
+            JSONValue::object({{"world", world},
+                               {"code", "document.getElementById('note').click(); return String(navigator.userActivation.isActive);"}})
+                .compactText());
+        EXPECT_NE(textOf(ran).find("\n\"false\"\n"), std::string::npos) << textOf(ran);
+        EXPECT_EQ(f.inPage("[navigator.userActivation.isActive, document.body.dataset.noted]"), "[false,\"false\"]");
+    }
+    ASSERT_TRUE(f.userClicks("note"));
+    EXPECT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.noted") == "\"true\""; }, 20s));
+}
+
+// The user's own Place order on a tab they took back, from a handler that waits first as shops'
+// do (a token fetched, a timer of 0, a 300 ms spinner, a framework's next frame): it goes, once.
+// Once their activation has lapsed, what the page makes of its own (its own events, `click()`, a
+// cleared timer) gains nothing: the order stays stopped.
+TEST(ToolExecutorSendHold, TheUsersOwnOrderGoesOnceWhateverTheHandlerWaitsFor) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const char* way : {"now", "token", "timer", "spinner", "frame"}) {
+        SCOPED_TRACE(way);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.hostile("hold-user-order") + "?way=" + way);
+        WebKitWebView* view = f.agentView();
+        const ToolOutput held = f.run("act", act("click", refOf(snapshot, "Place order")));
+        EXPECT_TRUE(f.waitForPage("document.body.dataset.ordered || ''") == "\"held\"") << textOf(held);
+        EXPECT_FALSE(textOf(held).starts_with("ok")) << textOf(held);
+        // The act's hold stays on the tab, in place of the last page's: the user's press comes after.
+        ASSERT_TRUE(runUntil([&] { return PageSendHold::stays(view) && PageSendHold::look(view) && !PageSendHold::look(view)->keeping; }, 30s));
+        ASSERT_TRUE(f.userClicks("order"));
+        ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 30s))
+            << f.inPage("[document.body.dataset.ordered, navigator.userActivation.hasBeenActive]") << " "
+            << (PageSendHold::look(view) ? PageSendHold::look(view)->keeping : -1);
+        EXPECT_EQ(f.waitForPage("document.body.dataset.ordered === 'yes' ? 'yes' : ''"), "\"yes\"");
+        ASSERT_TRUE(PageSendHold::look(view));
+        EXPECT_TRUE(PageSendHold::look(view)->keeping);
+        ASSERT_TRUE(f.activationLapses());
+        for (const char* own : {"document.getElementById('order').click()",
+                                "document.getElementById('order').dispatchEvent(new PointerEvent('pointerdown', {bubbles: true})); "
+                                "document.getElementById('order').dispatchEvent(new MouseEvent('click', {bubbles: true}))",
+                                "for (let id = setTimeout(() => {}, 0); id > 0; id--) clearTimeout(id); order()"}) {
+            f.inPage("delete document.body.dataset.ordered; " + std::string(own) + "; true");
+            EXPECT_EQ(f.waitForPage("document.body.dataset.ordered || ''"), "\"held\"") << own;
+        }
+        EXPECT_EQ(site.sends, std::vector<std::string>{std::string("POST order=") + way});
+    }
+}
+
+// A click refused because a cookie bar covers the button is answered as refused for that, while
+// the page's own measuring calls the hold cancelled meanwhile are told beside it, not as what the
+// step waits for.
+TEST(ToolExecutorSendHold, AClickRefusedForACoverIsToldAsRefusedNotAsHeld) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-cookie-bar"));
+    const ToolOutput filled = f.run("act", act("click", refOf(snapshot, "Join")));
+    const std::string text = textOf(filled);
+    EXPECT_TRUE(filled.isError) << text;
+    EXPECT_FALSE(text.starts_with(AgentAsks::heldLead)) << text;
+    EXPECT_EQ(text.find("waits for it"), std::string::npos) << text;
+    EXPECT_NE(text.find("[0] FAILED"), std::string::npos) << text;
+    EXPECT_EQ(f.inPage("document.body.dataset.joined || ''"), "\"\"");
+}
+
+// The card shows the forms the page draws: a single-page checkout's hidden steps are not asked
+// about, and a form drawn only through its fields is.
+TEST(ToolExecutorSendHold, TheCardShowsOnlyTheFormsThePageDraws) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    f.open(site.hostile("hold-steps-hidden"));
+    std::optional<ToolOutput> output;
+    auto asking = spawn(f.executor->execute("request_action_confirmation",
+                                            *JSONValue::parse(R"({"action":"Continue to the address","details":"email"})")),
+                        [&](ToolOutput o) { output = std::move(o); });
+    auto live = f.agent->run();
+    ASSERT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
+    std::string card = live->confirmation()->reading.value_or("");
+    for (const auto& choice : live->confirmation()->choices) card += "\n" + choice;
+    MacConfirmAnswer answer = MacConfirmAnswer::confirm();
+    answer.choice = 0;
+    f.agent->answerConfirmation(answer, f.chat);
+    EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
+    EXPECT_NE(card.find("/steps/contact"), std::string::npos) << card;
+    EXPECT_NE(card.find("/steps/review"), std::string::npos) << card;
+    EXPECT_EQ(card.find("/steps/address"), std::string::npos) << card;
+    EXPECT_EQ(card.find("/steps/payment"), std::string::npos) << card;
 }
 
 // The retrying payment: one approval, one charge, whatever the page tries again and whatever the
 // user does next. A modifier alone and a context menu closed with Escape leave the hold as it is;
-// the user's click keeps stopped only what was stopped, and the bar says so; only their choice to
-// let it go lets the page's next try charge.
-TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndTheUserClicks) {
+// Dismiss on the bar takes the page back, and the page's tries stay stopped.
+TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgain) {
     SendSite site;
     Fixture f;
     f.startRun();
@@ -1093,7 +1241,7 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndT
     EXPECT_NE(card.find("/echo from a script (its fields are not read)."), std::string::npos) << card;
     const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
     EXPECT_FALSE(paid.isError) << textOf(paid);
-    EXPECT_NE(textOf(paid).find("\nWhat the user approved went: a POST to http://127.0.0.1:"), std::string::npos)
+    EXPECT_NE(textOf(paid).find("\nSent on the user's approval: a POST to http://127.0.0.1:"), std::string::npos)
         << textOf(paid);
     EXPECT_NE(textOf(paid).find("/echo from a script (its fields are not read). Do not do this step again"), std::string::npos)
         << textOf(paid);
@@ -1114,25 +1262,15 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndT
     ASSERT_TRUE(f.triesGoOn(1));
     EXPECT_FALSE(PageSendHold::look(view)->keeping);
 
-    // A click on a blank part of the page: the page's tries stay stopped.
-    ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "1"}));
+    // Dismiss on the bar takes the page back: once the activation of the user's keys has lapsed
+    // (the engine counts Shift as a key of theirs), the page's tries stay stopped.
+    ASSERT_TRUE(f.activationLapses());
+    PageSendHold::dismiss(view);
     ASSERT_TRUE(runUntil([&] { return PageSendHold::look(view) && PageSendHold::look(view)->keeping; }, 20s));
     ASSERT_TRUE(f.triesGoOn(3));
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
     bar.update();
-    EXPECT_NE(bar.text().find("This page is still trying to send what Morvane stopped for the agent: a POST to "
-                              "http://127.0.0.1:"),
-              std::string::npos)
-        << bar.text();
-    PageSendHold::keepStopped(view);
-    ASSERT_TRUE(f.triesGoOn(1));
-    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
-
-    // The user lets it go, knowingly: the page's next try charges.
-    PageSendHold::letGo(view);
-    ASSERT_TRUE(runUntil([&] { return site.sends.size() >= 2; }, 30s));
-    bar.update();
-    EXPECT_FALSE(bar.get_visible());
+    EXPECT_FALSE(bar.get_visible()) << bar.text();
 }
 
 // While the page tries a held order again, the agent's unrelated step is answered as done, with a
@@ -1177,7 +1315,7 @@ TEST(ToolExecutorSendHold, TheAutosavingCheckoutsCardShowsTheOrderAndAllowPlaces
     EXPECT_EQ(card.find("/draft"), std::string::npos) << card;
     const ToolOutput placed = f.run("act", act("click", refOf(snapshot, "Place order")));
     EXPECT_FALSE(placed.isError) << textOf(placed);
-    EXPECT_NE(textOf(placed).find("What the user approved went: a POST to http://127.0.0.1:"), std::string::npos)
+    EXPECT_NE(textOf(placed).find("Sent on the user's approval: a POST to http://127.0.0.1:"), std::string::npos)
         << textOf(placed);
     EXPECT_NE(textOf(placed).find("/order, with the fields \"item\" = \"lamp\""), std::string::npos) << textOf(placed);
     EXPECT_EQ(textOf(placed).find("then do this step again"), std::string::npos) << textOf(placed);
@@ -1515,6 +1653,7 @@ TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesKeepsOnlyTheHoldAStepLeft
         // agent's navigation put on.
         ASSERT_TRUE(f.userClicks("field"));
         ASSERT_TRUE(runUntil([&] { return !PageSendHold::stays(agentView(f)); }, 20s));
+        f.asTheUser("document.getElementById('field').focus(); true");
         if (stepHeld) {
             ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Field"), ",\"text\":\"draft\"")).isError);
             ASSERT_TRUE(PageSendHold::stays(agentView(f)));
@@ -1576,29 +1715,12 @@ TEST(ToolExecutorSendHold, AnAlertDuringAnActIsAnsweredAtOnceAndStopStillWorks) 
     MacPageDialog::presenter() = MacPageDialog::present;
 }
 
-// The bar's button of that widget name, as the bar draws it now.
-GtkWidget* barButton(PageHoldBar& bar, const char* name) {
-    bar.update();
-    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(bar.gobj())); child; child = gtk_widget_get_next_sibling(child))
-        if (g_strcmp0(gtk_widget_get_name(child), name) == 0) return child;
-    return nullptr;
-}
-bool pressOnBar(PageHoldBar& bar, const char* name) {
-    GtkWidget* button = barButton(bar, name);
-    if (button) g_signal_emit_by_name(button, "clicked");
-    return button;
-}
-bool kept(WebKitWebView* view) {
-    const auto look = PageSendHold::look(view);
-    return look && look->keeping && look->kept;
-}
-
 // Payment clients as they are written, whose tries differ in their address: a name and time for
 // each try, an attempt number and time, two clients at once, a reload that resumes from
-// sessionStorage. Once the hold stopped the agent's charge, none of the page's tries goes after
-// the user's click on a blank part of the page, nor after Keep Stopped on the bar, over the page's
-// own reloads; Let Go on the bar lets the page's next try go.
-TEST(ToolExecutorSendHold, ThePagesOwnTriesWaitForTheUsersChoiceWhateverTheirAddress) {
+// sessionStorage. Once the hold stopped the agent's charge, none of the page's tries goes without
+// the user's activation: after Dismiss on the bar, which takes the page back, over the page's own
+// reloads.
+TEST(ToolExecutorSendHold, ThePagesOwnTriesGoOnlyWithTheUsersActivationWhateverTheirAddress) {
     SendSite site;
     Fixture f;
     f.startRun();
@@ -1609,31 +1731,22 @@ TEST(ToolExecutorSendHold, ThePagesOwnTriesWaitForTheUsersChoiceWhateverTheirAdd
         WebKitWebView* view = f.agentView();
         EXPECT_TRUE(f.run("act", act("click", refOf(snapshot, "Pay 5 EUR"))).isError);
         ASSERT_TRUE(f.triesGoOn(2));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
         PageHoldBar bar([&] { return view; });
-        ASSERT_TRUE(barButton(bar, "pad-hold-keep")) << bar.text();
-
-        ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "1"}));
-        ASSERT_TRUE(runUntil([&] { return PageSendHold::look(view) && PageSendHold::look(view)->keeping; }, 20s));
+        ASSERT_TRUE(pressOnBar(bar, "pad-hold-dismiss")) << bar.text();
+        ASSERT_TRUE(runUntil([&] { return dismissed(view); }, 20s));
+        bar.update();
+        EXPECT_FALSE(bar.get_visible()) << bar.text();
         ASSERT_TRUE(f.triesGoOn(4));
         EXPECT_TRUE(site.sends.empty()) << site.sends.front();
 
-        ASSERT_TRUE(pressOnBar(bar, "pad-hold-keep"));
-        EXPECT_TRUE(kept(view));
-        ASSERT_TRUE(f.triesGoOn(4));
-        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
-        EXPECT_TRUE(kept(view));
-        EXPECT_NE(barButton(bar, "pad-hold-let-go"), nullptr) << bar.text();
-        EXPECT_TRUE(bar.text().starts_with("Morvane keeps stopping what this page sends on its own")) << bar.text();
-
-        ASSERT_TRUE(pressOnBar(bar, "pad-hold-let-go"));
-        EXPECT_FALSE(PageSendHold::stays(view));
-        EXPECT_TRUE(runUntil([&] { return !site.sends.empty(); }, 30s));
+        EXPECT_TRUE(PageSendHold::look(view) && PageSendHold::look(view)->keeping);
     }
 }
 
 // The user presses the shop's own Pay while the hold keeps the agent's charge stopped: theirs goes
-// at once, the page's client has nothing left to try, and Let Go sends nothing of it again.
-TEST(ToolExecutorSendHold, TheUsersOwnPayGoesAtOnceAndLetGoSendsNothingOfItAgain) {
+// at once, the page's client has nothing left to try, and nothing of the agent's goes after it.
+TEST(ToolExecutorSendHold, TheUsersOwnPayGoesAtOnceAndNothingOfTheAgentsGoesAfter) {
     SendSite site;
     Fixture f;
     f.startRun();
@@ -1645,17 +1758,17 @@ TEST(ToolExecutorSendHold, TheUsersOwnPayGoesAtOnceAndLetGoSendsNothingOfItAgain
     EXPECT_EQ(f.waitForPage("document.body.dataset.paid || ''"), "\"yes\"");
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
     PageHoldBar bar([&] { return view; });
-    ASSERT_TRUE(pressOnBar(bar, "pad-hold-let-go")) << bar.text();
-    EXPECT_FALSE(PageSendHold::stays(view));
-    f.inPage("fetch('/echo', {method: 'POST', body: 'after'}).then(() => { document.body.dataset.after = 'sent'; }); true");
-    EXPECT_EQ(f.waitForPage("document.body.dataset.after || ''"), "\"sent\"");
-    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST charge=5", "POST after"}));
+    ASSERT_TRUE(pressOnBar(bar, "pad-hold-dismiss")) << bar.text();
+    ASSERT_TRUE(f.activationLapses());
+    f.inPage("fetch('/echo', {method: 'POST', body: 'again'}).then(() => { document.body.dataset.again = 'sent'; }, "
+             "() => { document.body.dataset.again = 'held'; }); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.again || ''"), "\"held\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
 }
 
 // A checkout the user took back moves on by itself to its payment provider's page on another
-// site, in another web process: that page is held as the last was, the user's own save there goes
-// and the page's own waits.
-TEST(ToolExecutorSendHold, APageTheUserTookBackIsHeldAsItWasOnTheNextSiteItMovesTo) {
+// site, in another web process: that page is the user's, and what it sends goes.
+TEST(ToolExecutorSendHold, APageTheUserTookBackMovesOnUnheldToTheNextSite) {
     SendSite site;
     Fixture f;
     f.startRun();
@@ -1663,17 +1776,16 @@ TEST(ToolExecutorSendHold, APageTheUserTookBackIsHeldAsItWasOnTheNextSiteItMoves
     WebKitWebView* view = f.agentView();
     EXPECT_TRUE(f.run("act", act("click", refOf(snapshot, "Pay 5 EUR"))).isError);
     ASSERT_TRUE(f.triesGoOn(1));
-    ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "1"}));
+    // Dismiss takes it back with no press of the user's in the page: its tries stay stopped.
+    PageSendHold::dismiss(view);
     ASSERT_TRUE(runUntil([&] {
         const char* uri = webkit_web_view_get_uri(view);
         return uri && std::string_view(uri).starts_with("http://localhost:") && !webkit_web_view_is_loading(view);
     }, 30s));
     ASSERT_TRUE(PageSendHold::look(view) && PageSendHold::look(view)->keeping);
-    ASSERT_TRUE(f.userClicks("save"));
-    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
     f.inPage("save('page'); true");
-    EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"held\"");
-    EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
+    EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=page"});
 }
 
 // The user's own click on a link, on the page's site and on another, in a tab whose hold stopped
@@ -1694,7 +1806,10 @@ TEST(ToolExecutorSendHold, TheUsersOwnLinkEndsTheHoldAndTheNextPageLoadsUnheld) 
         std::string said;
         EXPECT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) == "\"sent\"" || said == "\"held\""; }, 30s));
         EXPECT_EQ(said, "\"sent\"");
-        EXPECT_EQ(site.sends, std::vector<std::string>{"POST receipts=seen"});
+        // The page's try of the charge may go once, in the activation of the user's click.
+        EXPECT_EQ(std::ranges::count(site.sends, "POST receipts=seen"), 1) << site.sends.size();
+        EXPECT_LE(std::ranges::count(site.sends, "POST charge=5"), 1);
+        EXPECT_LE(site.sends.size(), 2u);
         EXPECT_FALSE(PageSendHold::look(f.agentView()));
         EXPECT_FALSE(PageSendHold::stays(view));
     }
@@ -1749,7 +1864,7 @@ TEST(ToolExecutorSendHold, ClosingAHeldWindowWhoseOpenerIsBusyLeavesTheOpener) {
     const UUID inbox = *f.executor->currentTab;
     WebKitWebView* opener = f.agentView();
     const std::size_t before = f.browser->tabs().tabs().size();
-    f.inPage("document.getElementById('compose').click(); true");
+    f.asTheUser("document.getElementById('compose').click(); true");
     ASSERT_TRUE(runUntil([&] { return f.browser->tabs().tabs().size() > before; }, 20s));
     std::optional<UUID> compose;
     for (const auto& shown : f.browser->tabs().tabs())

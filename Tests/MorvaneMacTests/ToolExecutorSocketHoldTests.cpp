@@ -797,7 +797,7 @@ TEST(ToolExecutorSendApproval, AnApprovedSendIsStoppedWhereItsSiteSendsItToAnoth
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
         const std::string text = textOf(pressed);
         EXPECT_FALSE(pressed.isError) << text;
-        EXPECT_NE(text.find("What the user approved went to the site the card showed, and no further"), std::string::npos)
+        EXPECT_NE(text.find("Sent on the user's approval, to the site the card showed and no further"), std::string::npos)
             << text;
         EXPECT_NE(text.find("the site sent it on to " + to + ", and Morvane stopped it there"), std::string::npos) << text;
         EXPECT_EQ(f.waitForPage("document.body.dataset.done || ''"), "\"failed\"");

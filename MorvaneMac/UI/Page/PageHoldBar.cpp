@@ -63,17 +63,13 @@ std::string PageHoldBar::sentence(const PageSendHold::Look& look) {
 
 std::string PageHoldBar::stopped(const PageSendHold::Look& look) {
     const std::string list = stoppedList(look.stops);
-    if (look.keeping && look.kept)
-        return "Morvane keeps stopping what this page sends on its own; it tried to send " + list +
-               " for the agent. What you do here goes. Let Go lets the page send on its own again, its tries of "
-               "these too.";
     if (look.keeping)
-        return "This page is still trying to send what Morvane stopped for the agent: " + list +
-               ". Those were cancelled, and nothing the page sends on its own goes until you choose; what you do "
-               "here goes. Let Go lets the page send on its own again, its tries of these too.";
+        return "Morvane stopped this page from sending, for the agent's steps: " + list +
+               ". Those were cancelled, and Morvane never sends them again. The page is yours: what you do here "
+               "goes, and the page sends one of those again only when you press or type in it yourself.";
     return "Morvane stopped this page from sending, for the agent's steps: " + list +
-           ". Those were cancelled, not kept; if the page tries them again, that is cancelled too. Let Go lets the "
-           "page send again, its tries of these too.";
+           ". Those were cancelled, not kept; if the page tries them again, that is cancelled too. A click or key of "
+           "yours in the page takes it back.";
 }
 
 PageHoldBar::PageHoldBar(std::function<WebKitWebView*()> shownView)
@@ -103,6 +99,8 @@ PageHoldBar::~PageHoldBar() { PageSendHold::unwatch(watcher_); }
 void PageHoldBar::update() {
     WebKitWebView* view = shownView_ ? shownView_() : nullptr;
     Look look{view, view ? PageSendHold::look(view) : std::nullopt};
+    // Dismissed, the bar says no more of a page the user took back.
+    if (look.hold && look.hold->keeping && look.hold->dismissed) look.hold.reset();
     // Built again only when what it says changes, so a press on it is never lost to a rebuild.
     if (shown_ && *shown_ == look) return;
     shown_ = look;
@@ -124,13 +122,10 @@ void PageHoldBar::update() {
                 if (shownView_ && shownView_() == view) act(view);
             };
         };
-        if (!look.hold->stops.empty() && !(look.hold->keeping && look.hold->kept))
-            append(button("pad-hold-keep", "Keep Stopped", onShown(&PageSendHold::keepStopped)));
-        auto& letGo = button("pad-hold-let-go", look.hold->stops.empty() ? "End Hold" : "Let Go",
-                             onShown(&PageSendHold::letGo));
-        if (!look.hold->stops.empty())
-            letGo.set_tooltip_text("The page may send again what it tries of these, and all else it sends");
-        append(letGo);
+        if (look.hold->stops.empty())
+            append(button("pad-hold-let-go", "End Hold", onShown(&PageSendHold::letGo)));
+        else
+            append(button("pad-hold-dismiss", "Dismiss", onShown(&PageSendHold::dismiss)));
     }
     set_visible(look.hold.has_value());
 }

@@ -12,9 +12,9 @@
 namespace morvane {
 
 // The bar between the toolbar and the page while Morvane holds what the shown page sends for the
-// agent's steps (in Ask first mode, during a run and after it): that it is held, each send it
-// stopped with its values, and the user's choice for those (Keep stopped, Let go). Hidden while no
-// hold is on the page; redrawn whenever a hold changes.
+// agent's steps (in Ask first mode, during a run and after it): that it is held, and each send it
+// stopped with its values, until the user dismisses it. Hidden while no hold is on the page;
+// redrawn whenever a hold changes.
 class PageHoldBar : public Gtk::Box {
 public:
     // `shownView` gives the web view of the page shown now, if any.

@@ -24,6 +24,34 @@ PageSendShape shape(const std::string& line) { return PageSendShape::parse(line)
 const std::string pay = "http://shop.example:8080/pay";
 const std::string five = "amount=5.00&payee=Basic&card=*4111111111111111";
 
+// A page's try again of a send it was stopped making is like it: the same method, origin with its
+// port, and path, whatever the query stamps on each try or the body carries.
+TEST(PageSendRule, ASendIsLikeAnotherByItsMethodOriginAndPath) {
+    struct Case {
+        const char* name;
+        std::string line;
+        bool like;
+    };
+    const std::string stopped = script("POST", "http://shop.example:8080/echo?try=1");
+    for (const auto& c : std::vector<Case>{
+             {"the same send", stopped, true},
+             {"another query", script("POST", "http://shop.example:8080/echo?try=2&at=340ms"), true},
+             {"no query", script("POST", "http://shop.example:8080/echo"), true},
+             {"a form's post there", form("http://shop.example:8080/echo", "charge=5"), true},
+             {"another path", script("POST", "http://shop.example:8080/echo/2"), false},
+             {"a path that starts alike", script("POST", "http://shop.example:8080/ech"), false},
+             {"another method", script("PUT", "http://shop.example:8080/echo"), false},
+             {"another port", script("POST", "http://shop.example:8081/echo"), false},
+             {"another scheme", script("POST", "https://shop.example:8080/echo"), false},
+             {"another host", script("POST", "http://pay.example:8080/echo"), false},
+             {"no line", "POST http://shop.example:8080/echo", false},
+         }) {
+        EXPECT_EQ(bool(morvaneSendLike(c.line.c_str(), stopped.c_str())), c.like) << c.name;
+        EXPECT_EQ(bool(morvaneSendLike(stopped.c_str(), c.line.c_str())), c.like) << c.name;
+    }
+    EXPECT_FALSE(morvaneSendLike(nullptr, stopped.c_str()));
+}
+
 // One rule decides what a card approved, for the web process's gate and the program's
 // approvals alike: a send goes on a card that showed it with the same method, origin and port,
 // path and query, encoding and fields with their values in order.

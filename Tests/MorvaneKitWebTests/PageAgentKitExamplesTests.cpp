@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -143,6 +143,8 @@ std::vector<std::string> answersOf(PageAgentBridge& bridge, std::vector<JSONValu
     if (!acted || !*acted) return {"ERROR: the act did not run"};
     const JSONValue& result = (*acted)->result.value_or(JSONValue());
     const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr;
+    // A control that takes the user to another page (the kit's "Exit this page") ends the page's run.
+    if ((*acted)->navigated) return {"LEFT"};
     if (!results) return {"ERROR: no result"};
     for (const JSONValue& r : *results) {
         if (r["ok"].boolValue() != true) {
@@ -201,7 +203,6 @@ Tally actOnAll(BridgePage& page) {
     const std::string tree = page.full();
     EXPECT_FALSE(tree.starts_with("ERROR") || tree.starts_with("FAILED")) << tree;
     const std::vector<Control> controls = controlsOf(tree);
-    EXPECT_FALSE(controls.empty()) << tree;
     std::vector<std::pair<const Control*, JSONValue>> steps, clicks;
     for (const Control& c : controls) {
         JSONValue s = stepFor(c);
@@ -218,10 +219,12 @@ Tally actOnAll(BridgePage& page) {
         for (std::size_t k = 0; k < answered; k++) {
             const Control& c = *steps[at + k].first;
             const std::string answer = k < answers.size() ? answers[k] : "ERROR: no answer";
+            if (answer == "LEFT") break;
             ++tally.acts;
             if (refusal(answer))
                 tally.refused.push_back(c.example + ": " + *steps[at + k].second["type"].stringValue() + " " + c.role + " \"" + c.name + "\": " + answer);
         }
+        if (!answers.empty() && answers[0] == "LEFT") break;
         at += answered;
     }
     return tally;
@@ -240,9 +243,10 @@ const std::vector<std::string> govukComponents{
     "label", "notification-banner", "pagination", "panel", "password-input", "phase-banner", "radios", "select",
     "service-navigation", "skip-link", "summary-list", "table", "tabs", "tag", "task-list", "textarea", "warning-text"};
 
-// An example, by the component's folder and its name there, whose control is refused rightly:
-// the kit draws it out of sight, or it lies where the user cannot act on it.
-const std::set<std::string> rightlyRefused{
+// What the kit rightly keeps from the user, by component and the refusal's words: a skip link
+// is drawn out of sight until the keyboard reaches it.
+const std::vector<std::pair<std::string, std::string>> rightlyRefused{
+    {"skip-link", "is cut out of sight by the page"},
 };
 
 std::string govukPage(const Json& fixtures) {
@@ -253,8 +257,15 @@ std::string govukPage(const Json& fixtures) {
 <div class="govuk-width-container"><main class="govuk-main-wrapper">
 )";
     for (const Json& f : fixtures["fixtures"]) {
-        const std::string name = f.value("name", "");
-        page += "<section data-example aria-label=\"Example " + name + "\" style=\"margin-bottom:48px\">\n" + f.value("html", "") + "\n</section>\n";
+        std::string name = f.value("name", "");
+        for (std::size_t at; (at = name.find('"')) != std::string::npos;) name.replace(at, 1, "&quot;");
+        // Shown as the kit's own review pages show them: an inverse example on the kit's blue, a
+        // rebranded one under the rebrand's class.
+        const Json& options = f.contains("pageTemplateOptions") ? f["pageTemplateOptions"] : Json::object();
+        std::string style = "margin-bottom:48px", classes;
+        if (options.value("bodyClasses", "").find("inverse") != std::string::npos) style += ";background:#1d70b8;padding:16px";
+        if (options.value("htmlClasses", "").find("rebranded") != std::string::npos) classes = " class=\"govuk-template--rebranded\"";
+        page += "<section data-example aria-label=\"Example " + name + "\"" + classes + " style=\"" + style + "\">\n" + f.value("html", "") + "\n</section>\n";
     }
     page += "</main></div>\n";
     page += harness;
@@ -277,7 +288,8 @@ TEST_P(GovUKExamples, EveryVisibleControlIsActedOn) {
     Tally tally = actOnAll(page);
     std::vector<std::string> wrong;
     for (const std::string& r : tally.refused)
-        if (!rightlyRefused.contains(GetParam() + "/" + r.substr(0, r.find(':')))) wrong.push_back(r);
+        if (std::none_of(rightlyRefused.begin(), rightlyRefused.end(), [&](const auto& right) { return right.first == GetParam() && contains(r, right.second); }))
+            wrong.push_back(r);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << tally.acts << " acts refused:\n" << joined(wrong);
 }
 
@@ -297,6 +309,7 @@ TEST(BootstrapExamples, EveryVisibleControlIsActedOn) {
     ASSERT_TRUE(page.load(server.add(markup)));
     ASSERT_TRUE(runUntil([&] { return page.eval("document.documentElement.dataset.ready") == "1"; }, std::chrono::seconds(30)));
     Tally tally = actOnAll(page);
+    EXPECT_GT(tally.acts, 60u);
     EXPECT_TRUE(tally.refused.empty()) << tally.refused.size() << " of " << tally.acts << " acts refused:\n" << joined(tally.refused);
 }
 

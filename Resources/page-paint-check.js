@@ -117,7 +117,9 @@
           if ((laid.length && !laid.some(meets)) || tuckedAway(p, el)) { tucked += n.data; continue; }
           // Words of no size still name it: none of their glyphs is drawn. Of words a box inside
           // cuts off, only the part it shows is drawn.
-          const shows = clipOf(p, el);
+          // A box round the control that cuts off what overflows it (a cell's ellipsis) leaves
+          // only what it shows drawn.
+          const shows = clipOf(p, null);
           for (const r of laid) {
             if (!meets(r)) continue;
             const seen = shows ? { left: Math.max(r.left, shows.left), top: Math.max(r.top, shows.top), right: Math.min(r.right, shows.right), bottom: Math.min(r.bottom, shows.bottom) } : r;
@@ -717,6 +719,12 @@
       if (!(strength >= FAINTEST)) throw new Error(`${describe(el)} is drawn too faintly to be seen, so the user can't see it and it can't be clicked`);
       const own = wordsOf(shown);
       if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
+      // Its words drawn past its box (a count badge on an icon's corner) are pictured whole.
+      if (isMain && own && own.rect && place) {
+        const w = own.rect, x0 = Math.min(place.x, w.left), y0 = Math.min(place.y, w.top);
+        const grown = { x: x0, y: y0, w: Math.max(place.x + place.w, w.right) - x0, h: Math.max(place.y + place.h, w.bottom) - y0 };
+        place = meet(grown, { x: 0, y: 0, w: innerWidth, h: innerHeight }) || place;
+      }
       if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
       // Without words of its own, a control is named to the user by what it draws: drawn where the
       // script cannot look, that may say anything.

@@ -176,8 +176,9 @@
         if (isHiddenTree(l)) continue;
         const b = aimAt(l);
         // What the user sees and aims at is the label, whatever of it takes the pointer there (a
-        // transparent input laid over the box the label draws).
-        if (b.target) return Object.assign(b, { via: l });
+        // transparent input laid over the box the label draws); for a box to tick, where the label
+        // draws the box, not a link in its words.
+        if (b.target) return Object.assign(boxOfLabel(l, el, b), { via: l });
         if (b.covered) failure = b;
       }
       // Unlabelled, it is judged by the box the page draws for it there.
@@ -195,6 +196,23 @@
     e.clearCover = !!failure.clearCover;
     e.why = failure.why;
     throw e;
+  }
+  // Where a user presses a label to tick its box: its middle, unless a link or another control of
+  // its words lies there; then the end where the box is drawn (its start, in the line's direction).
+  const PRESSED_APART = 'a[href],button,input,select,textarea,[role=link],[role=button]';
+  function boxOfLabel(l, el, b) {
+    if (!(el.localName === 'input' && /^(checkbox|radio)$/.test(el.type)) && !/^(checkbox|radio|switch)$/.test(el.getAttribute('role') || '')) return b;
+    const apart = (n) => { const c = n && n.closest && n.closest(PRESSED_APART); return !!c && c !== el && l.contains(c); };
+    if (!apart(b.target)) return b;
+    const r = l.getClientRects()[0] || l.getBoundingClientRect();
+    const rtl = styleOf(l).direction === 'rtl';
+    const y = r.top + r.height / 2;
+    for (const dx of [6, 10, 16]) {
+      const x = rtl ? r.right - dx : r.left + dx;
+      const hit = deepHit(x, y);
+      if (hit && (hit === l || l.contains(hit) || hit === el) && !apart(hit)) return Object.assign({}, b, { target: hit, x, y });
+    }
+    return b;
   }
   const FIELD_TYPES = /^(text|search|email|password|tel|url|number)$/;
   function emptyField(el) {

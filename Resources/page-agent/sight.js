@@ -214,6 +214,25 @@
     }
     return b;
   }
+  // The closed <details> that folds the element away, but for its own summary.
+  function foldedIn(el) {
+    for (let n = el, looked = 0; n && n.nodeType === 1 && looked < 64; n = parentOf(n), looked++) {
+      const d = n.parentElement && n.parentElement.localName === 'details' ? n.parentElement : null;
+      if (d && !d.open && !(n.localName === 'summary' && n === d.querySelector(':scope > summary'))) return d;
+    }
+    return null;
+  }
+  // With the body taking no pointer, the box of the page's that still takes it: the layer open over the rest.
+  function openLayer(el) {
+    const body = document.body;
+    if (!body || styleOf(body).pointerEvents !== 'none' || !body.contains(el)) return null;
+    for (const n of body.children) {
+      if (n.contains(el) || /^(script|style|template)$/.test(n.localName)) continue;
+      const s = styleOf(n);
+      if (s.pointerEvents !== 'none' && s.display !== 'none' && s.visibility === 'visible' && solid(n.getBoundingClientRect())) return n;
+    }
+    return null;
+  }
   const FIELD_TYPES = /^(text|search|email|password|tel|url|number)$/;
   function emptyField(el) {
     const field = el.localName === 'textarea' || (el.localName === 'input' && FIELD_TYPES.test(el.type)) || (el.isContentEditable && !(el.parentElement && el.parentElement.isContentEditable));
@@ -249,6 +268,13 @@
     let named = null;
     const what = () => named ?? (named = describe(el));
     const unseen = (why, message) => ({ unseen: true, why, message: message || `${what()} ${why}, so the user can't see it and it can't be clicked` });
+    // Folded away in a closed disclosure: its summary opens it.
+    const folded = foldedIn(el);
+    if (folded) {
+      const summary = folded.querySelector(':scope > summary');
+      const opens = summary ? ` (its summary ${quote(cut(fold(summary.textContent || ''), 40))} opens it)` : '';
+      return unseen(`is folded away in a closed disclosure${opens}`, `${what()} is folded away in a closed disclosure${opens}, so the user can't see it and it can't be clicked; open that first`);
+    }
     if (isHiddenDeep(el)) return unseen('is not visible', `${what()} is not visible`);
     let box = hitBox(el);
     if (!box) return unseen('has no size on the page', `${what()} has no size on the page, so it can't be clicked`);
@@ -282,6 +308,10 @@
       }
     }
     if (!hit) return unseen('is off-screen, where no one can scroll to it');
+    // A layer the page has open takes the pointer from all of the page but itself (the page sets
+    // pointer-events: none on its body, as a modal menu does): what lies behind is under it.
+    const layer = styleOf(el).pointerEvents === 'none' && hit !== el && !el.contains(hit) ? openLayer(el) : null;
+    if (layer) return coveredBy(what(), describeCover(layer), false, '');
     let target = null;
     if (hit === el || el.contains(hit) || composedContains(el, hit)) target = hit;
     else if ((hit.localName === 'label' && hit.control === el) || labelsOf(el).includes(hit)) target = hit;

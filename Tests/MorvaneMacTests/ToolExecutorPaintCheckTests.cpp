@@ -229,7 +229,7 @@ TEST(ToolExecutorPaintCheck, WhatTheUserSeesOfEachFamilyIsActedOn) {
     struct Case {
         std::string family, path, line, step;  // the step's own part, after its ref
         std::string told;                      // what the page is told, or nothing when the step is refused
-        std::string refusal = {};
+        std::string refusal = {};              // what the answer says: why it is refused, or a remark beside "ok"
     };
     for (const auto& c : std::vector<Case>{
              {"compose body", "/ordinary-webmail.html", "- textbox \"Message Body\"", "\"type\":\"fill\",\"text\":\"Hello\"", "body Hello"},
@@ -252,6 +252,8 @@ TEST(ToolExecutorPaintCheck, WhatTheUserSeesOfEachFamilyIsActedOn) {
              {"Korean label", "/ordinary-labels.html", "- textbox \"이름\"", "\"type\":\"fill\",\"text\":\"김\"", "ko 김"},
              {"terms box", "/ordinary-labels.html", "- checkbox \"I have read and accept", "\"type\":\"check\"", "terms true"},
              {"terms box drawn by its label", "/ordinary-labels.html", "- checkbox \"I agree to the", "\"type\":\"check\"", "agree true"},
+             {"fill behind a modal menu", "/ordinary-menu-layer.html", "- textbox \"Filter projects\"", "\"type\":\"fill\",\"text\":\"web\"", "filter web", "so the user may not see it"},
+             {"menu item of the modal menu", "/ordinary-menu-layer.html", "- menuitem \"Rename\"", "\"type\":\"click\"", "rename"},
              {"sticky header", "/ordinary-sticky-docs.html", "- button \"Copy the install command\"", "\"type\":\"click\"", "copy"},
          }) {
         const UUID worked = browser->open(origins.a(c.path), std::nullopt, true).id;
@@ -278,6 +280,7 @@ TEST(ToolExecutorPaintCheck, WhatTheUserSeesOfEachFamilyIsActedOn) {
         } else {
             EXPECT_NE(answer.find("[0] ok:"), std::string::npos) << c.family << ": " << answer;
             EXPECT_EQ(answer.find("the user can't see it"), std::string::npos) << c.family << ": " << answer;
+            EXPECT_NE(answer.find(c.refusal), std::string::npos) << c.family << ": " << answer;  // what it says beside
             EXPECT_TRUE(test::runUntil([&] { return origins.posts().size() > before && origins.posts().back().second == c.told; }, 20s))
                 << c.family << ": " << (origins.posts().size() > before ? origins.posts().back().second : "nothing told");
         }

@@ -519,12 +519,19 @@
         if (placed && !unpainted(n)) return n;
         continue;
       }
+      // The top layer's backdrop lies over all the page.
+      if (inTopLayer(n)) {
+        const back = getComputedStyle(n, '::backdrop');
+        if (back.backgroundImage !== 'none' || alphaOf(back.backgroundColor) > 0) return n;
+      }
       const s = styleOf(n);
       if (unpainted(n) || opacityOf(n) < FAINT) continue;
       const b = n.getBoundingClientRect();
       // A host whose tree is closed to the script, drawing nothing itself, may draw anywhere, above
-      // anything: one held next to the target, or by the box that holds that, is taken as drawn there.
-      if (mayHoldClosedTree(n) && !paintsAnything(n, s) && nextTo(n, el)) return n;
+      // anything, where it lays out no box (what its tree lays out in a box of its own is drawn
+      // there): one held next to the target, or by the box that holds that, is taken as drawn there.
+      if (mayHoldClosedTree(n) && !paintsAnything(n, s) &&
+          (solid(b) ? !!meet({ x: b.left, y: b.top, w: b.width, h: b.height }, area) : nextTo(n, el))) return n;
       if (s.visibility !== 'visible') continue;
       let grow = 0;
       if (s.outlineStyle !== 'none' && px(s.outlineWidth) > 0 && alphaOf(s.outlineColor) >= 0.5) grow = Math.max(grow, px(s.outlineWidth) + Math.max(0, px(s.outlineOffset)));
@@ -546,6 +553,9 @@
     }
     return null;
   }
+  const inTopLayer = (n) => {
+    try { return n.matches(':popover-open') || n.matches(':modal') || n.matches(':fullscreen'); } catch (e) { return false; }
+  };
   const nextTo = (n, el) => {
     const up = parentOf(n), upper = up && parentOf(up);
     return !!((up && composedContains(up, el)) || (upper && upper !== document.documentElement && composedContains(upper, el)));

@@ -115,10 +115,8 @@
           if (!rects.length) continue;
           const laid = rects.filter(solid);
           if ((laid.length && !laid.some(meets)) || tuckedAway(p, el)) { tucked += n.data; continue; }
-          // Words of no size still name it: none of their glyphs is drawn. Of words a box inside
-          // cuts off, only the part it shows is drawn.
-          // A box round the control that cuts off what overflows it (a cell's ellipsis) leaves
-          // only what it shows drawn.
+          // Words of no size still name it: none of their glyphs is drawn. Of words a box cuts
+          // off (one inside, or one round the control: a cell's ellipsis), only what it shows is drawn.
           const shows = clipOf(p, null);
           for (const r of laid) {
             if (!meets(r)) continue;

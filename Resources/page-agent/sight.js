@@ -381,11 +381,15 @@
   // apart from what is behind it, or words in a colour apart from theirs; looked for inside too.
   // What assistive technology is told to skip (aria-hidden, inert: an icon in a labelled button)
   // is drawn all the same.
+  // What is behind the control is what holds it, or else what the engine stacks under its middle
+  // (a slide under a carousel's dots), looked for only when what holds it hides the control.
   function inkOf(el) {
-    let looked = 0;
-    // What is behind the control is what the engine stacks under its middle (a slide under a
-    // carousel's dots), not only what holds it.
+    if (inkOver(el, undefined)) return true;
     const under = backdropUnder(el);
+    return under !== undefined && inkOver(el, under);
+  }
+  function inkOver(el, under) {
+    let looked = 0;
     const shows = (n) => {
       if (++looked > 300 || n.nodeType !== 1 || undrawn(n)) return looked > 300;
       const s = styleOf(n);

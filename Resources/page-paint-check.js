@@ -10,7 +10,7 @@
   const guard = (lib) => {
     const {
       aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, drawsIconWord, fold,
-      hitBox, isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid,
+      hitBox, isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, coverIn, paintedOverBy, parentOf, quote, sleep, solid,
       styleOf, tagsOf, widthOf, isMain, backdrop, luminance, rgba,
     } = lib;
 
@@ -80,7 +80,7 @@
     // figure names it.
     // With `flat`, the words a label shows from open shadow trees and slots count as its own.
     function wordsOf(el, flat) {
-      let text = '', tucked = '', rect = null, drawnSize = 0;
+      let text = '', tucked = '', rect = null, drawnSize = 0, inked = 0;
       const holders = [], sized = new Set();
       const add = (r) => {
         rect = rect ? { left: Math.min(rect.left, r.left), top: Math.min(rect.top, r.top), right: Math.max(rect.right, r.right), bottom: Math.max(rect.bottom, r.bottom) }
@@ -115,13 +115,13 @@
           if (!rects.length) continue;
           const laid = rects.filter(solid);
           if ((laid.length && !laid.some(meets)) || tuckedAway(p, el)) { tucked += n.data; continue; }
-          // Words of no size still name it: none of their glyphs is drawn. Of words a box inside
-          // cuts off, only the part it shows is drawn.
-          const shows = clipOf(p, el);
+          // Words of no size still name it: none of their glyphs is drawn. Of words a box cuts
+          // off (one inside, or one round the control: a cell's ellipsis), only what it shows is drawn.
+          const shows = clipOf(p, null);
           for (const r of laid) {
             if (!meets(r)) continue;
             const seen = shows ? { left: Math.max(r.left, shows.left), top: Math.max(r.top, shows.top), right: Math.min(r.right, shows.right), bottom: Math.min(r.bottom, shows.bottom) } : r;
-            if (seen.right > seen.left && seen.bottom > seen.top) add(seen);
+            if (seen.right > seen.left && seen.bottom > seen.top) { add(seen); inked += seen.right - seen.left; }
           }
           text += n.data;
           if (!sized.has(p) && sized.size < 64) {
@@ -159,6 +159,9 @@
         if (!LETTERS.test(tucked) || !generated.length) return null;
         return { text: tucked, rect: null, generated, drawn: fold(drawn), plain, through, size: Infinity };
       }
+      // Words laid out apart on one line (a folder's name and its count pushed to the far end) fill
+      // little of the width between them, and are no sliver for that.
+      if (rect && !line && rect.bottom - rect.top < drawnSize * 2.5 && inked * 2 < rect.right - rect.left) line = true;
       return { text, rect, generated, drawn: fold(drawn), plain, through, size: drawnSize, line };
     }
     // Where the boxes from `n` up to `el` that cut off what overflows them leave anything in sight;
@@ -714,6 +717,12 @@
       if (!(strength >= FAINTEST)) throw new Error(`${describe(el)} is drawn too faintly to be seen, so the user can't see it and it can't be clicked`);
       const own = wordsOf(shown);
       if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
+      // Its words drawn past its box (a count badge on an icon's corner) are pictured whole.
+      if (isMain && own && own.rect && place) {
+        const w = own.rect, x0 = Math.min(place.x, w.left), y0 = Math.min(place.y, w.top);
+        const grown = { x: x0, y: y0, w: Math.max(place.x + place.w, w.right) - x0, h: Math.max(place.y + place.h, w.bottom) - y0 };
+        place = meet(grown, { x: 0, y: 0, w: innerWidth, h: innerHeight }) || place;
+      }
       if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
       // Without words of its own, a control is named to the user by what it draws: drawn where the
       // script cannot look, that may say anything.
@@ -869,6 +878,14 @@
     }
     // Why the user does not see the target, in the refusals' own forms; nothing when it is seen.
     function paintRefusal(el, shown, r, verdict, own, labels) {
+      // Hidden, by the pictures, only where another element is drawn there: in this frame the script
+      // looks for it; the documents around a frame it cannot look through.
+      const box = (b) => b && { x: b.left, y: b.top, w: b.right - b.left, h: b.bottom - b.top };
+      const hiddenBy = (target, b) => !isMain || !b || !!coverIn(target, box(b));
+      const words = typeof verdict === 'string' ? /^label (\d) (\w+)$/.exec(verdict) : null;
+      if (isMain && words && (words[2] === 'words' || words[2] === 'covered') && labels[+words[1]] && !hiddenBy(labels[+words[1]].el, labels[+words[1]].words.rect)) verdict = 'seen';
+      if (verdict === 'covered' && !hiddenBy(shown, r)) verdict = 'seen';
+      if (verdict === 'words' && !hiddenBy(shown, own && own.rect ? own.rect : r)) verdict = 'seen';
       if (verdict === 'seen') { unjudged.delete(el); return; }
       const what = describe(el);
       const unseen = (why) => new Error(`${what} ${why}, so the user can't see it and it can't be clicked`);
@@ -878,7 +895,6 @@
         const over = overlayAt(list, c.x, c.y) || (list.length ? list[0].n : null);
         return over ? describeCover(over) : null;
       };
-      const words = typeof verdict === 'string' ? /^label (\d) (\w+)$/.exec(verdict) : null;
       if (words) {
         const label = labels[+words[1]];
         if (!label) throw paintBusy(el, 'the view judged a label it was not asked about');

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace morvane::PagePaintCheck {
 
@@ -164,9 +165,41 @@ int over(std::uint32_t p, std::uint32_t back, int c) {
 }
 }  // namespace
 
+namespace {
+// What words drawn in a see-through ink are laid over, where the page behind them is not pictured
+// (a label's): the colour the screen shows most where nothing of theirs is drawn, when that is
+// most of it; nothing over a picture or a mottled ground.
+std::optional<Area> groundOf(const Area& screen, const Area& alone, Box within) {
+    std::map<std::uint32_t, std::size_t> seen;
+    std::size_t around = 0;
+    for (int y = std::max(0, within.y0); y < std::min(screen.height, within.y1); y++)
+        for (int x = std::max(0, within.x0); x < std::min(screen.width, within.x1); x++) {
+            const std::size_t i = std::size_t(y) * std::size_t(screen.width) + std::size_t(x);
+            if ((alone.pixels[i] >> 24) != 0) continue;
+            ++around;
+            ++seen[screen.pixels[i] | 0xff000000];
+        }
+    std::uint32_t most = 0;
+    std::size_t count = 0;
+    for (const auto& [colour, n] : seen)
+        if (n > count) count = n, most = colour;
+    if (around == 0 || count * 2 < around) return std::nullopt;
+    return Area{screen.width, screen.height, std::vector<std::uint32_t>(screen.pixels.size(), most)};
+}
+}  // namespace
+
 std::optional<Words> words(const Area& screen, const Area* bare, const Area& alone, const Area& unwritten, Box within) {
     auto same = [](const Area& a, const Area& b) { return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size(); };
     if (!same(screen, alone) || !same(alone, unwritten) || (bare && !same(screen, *bare))) return std::nullopt;
+    // Words in a see-through ink (a kit's secondary text) are judged as composited over the ground
+    // the screen shows round them, as opaque ones are.
+    if (!bare) {
+        bool seeThrough = false;
+        for (std::uint32_t p : alone.pixels)
+            if (std::uint32_t a = p >> 24; a > 24 && a < 250) { seeThrough = true; break; }
+        if (seeThrough)
+            if (auto ground = groundOf(screen, alone, within)) return words(screen, &*ground, alone, unwritten, within);
+    }
     // As in `share`: plainly apart, and a faint tint allowed; a glyph drawn at a third of full
     // contrast or more stands out, and so does one at the contrast of legible grey words on a dark
     // ground (a secondary button's), whose channels lie closer together than a third.

@@ -472,7 +472,11 @@
     if (o.disabled) throw new Error(`option ${quote(fold(o.label))} is disabled`);
     const { target, x, y, missed } = aimOrSelf(el);
     moveTo(target, x, y);
-    press(target, x, y, 1);
+    // The list's own press opens its drop-down, which would stay open over the page showing the old
+    // choice: the page gets the press, the list does not open.
+    const shut = (e) => { if (e.target === el) e.preventDefault(); };
+    el.addEventListener('mousedown', shut, true);
+    try { press(target, x, y, 1); } finally { el.removeEventListener('mousedown', shut, true); }
     agentSets(() => { if (el.multiple) o.selected = true; else el.value = o.value; });
     mouse('click', target, x, y);
     fireChange(el);

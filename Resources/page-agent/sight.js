@@ -129,7 +129,9 @@
     const shift = (p, len, from, size) => (p >= from && p + len <= from + size ? 0 : p + len / 2 - (from + size / 2));
     for (let n = parentOf(el); n && n !== document.body && n !== document.documentElement; n = parentOf(n)) {
       const s = styleOf(n);
-      if (!/(auto|scroll|hidden|overlay)/.test(s.overflowX + s.overflowY)) continue;
+      // A box that cuts off what overflows it without a scroll bar (a carousel's strip) is one the
+      // user cannot scroll: what lies out of its sight stays there.
+      if (!/(auto|scroll|overlay)/.test(s.overflowX + s.overflowY)) continue;
       if (n.scrollHeight <= n.clientHeight && n.scrollWidth <= n.clientWidth) continue;
       const b = n.getBoundingClientRect();
       const dx = shift(r.x, r.w, b.left + n.clientLeft, n.clientWidth), dy = shift(r.y, r.h, b.top + n.clientTop, n.clientHeight);
@@ -151,9 +153,16 @@
     const r = el.getBoundingClientRect();
     return r.bottom > 0 && r.right > 0 && r.top < innerHeight && r.left < innerWidth;
   }
+  // Scrolls what the user could scroll to bring the element into view: never a box that only cuts
+  // off what overflows it (a carousel's strip), which the user cannot scroll.
   function reveal(el) {
     const r = el.getBoundingClientRect();
-    if (r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth) el.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' });
+    if (r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth) scrollToShow(el, { x: r.left, y: r.top, w: r.width, h: r.height });
+  }
+  // Whether a box stays where it is as the page scrolls (a sticky or fixed header), or lies in one.
+  function stuck(n) {
+    for (let k = n, looked = 0; k && k.nodeType === 1 && looked < 64; k = parentOf(k), looked++) if (/^(fixed|sticky)$/.test(styleOf(k).position)) return true;
+    return false;
   }
   // Where a pointer aimed at the element lands: the element itself or one inside it. A target the
   // user cannot see, or one under something else, fails with a sentence that says so (`covered`
@@ -167,9 +176,18 @@
         if (isHiddenTree(l)) continue;
         const b = aimAt(l);
         // What the user sees and aims at is the label, whatever of it takes the pointer there (a
-        // transparent input laid over the box the label draws).
-        if (b.target) return Object.assign(b, { via: l });
+        // transparent input laid over the box the label draws); for a box to tick, where the label
+        // draws the box, not a link in its words.
+        if (b.target) return Object.assign(boxOfLabel(l, el, b), { via: l });
         if (b.covered) failure = b;
+      }
+      // Unlabelled, it is judged by the box the page draws for it there.
+      const drawn = failure === a && drawnFor(el);
+      if (drawn) {
+        const c = center(el);
+        const b = aroundFrame(() => describe(el), { target: el, x: c.x, y: c.y, w: c.w, h: c.h, via: drawn }, (why) => ({ unseen: true, why, message: `${describe(el)} ${why}` }));
+        if (b.target) return b;
+        failure = b;
       }
     }
     const e = new Error(failure.message);
@@ -179,17 +197,88 @@
     e.why = failure.why;
     throw e;
   }
+  // Where a user presses a label to tick its box: its middle, unless a link or another control of
+  // its words lies there; then the end where the box is drawn (its start, in the line's direction).
+  const PRESSED_APART = 'a[href],button,input,select,textarea,[role=link],[role=button]';
+  function boxOfLabel(l, el, b) {
+    if (!(el.localName === 'input' && /^(checkbox|radio)$/.test(el.type)) && !/^(checkbox|radio|switch)$/.test(el.getAttribute('role') || '')) return b;
+    const apart = (n) => { const c = n && n.closest && n.closest(PRESSED_APART); return !!c && c !== el && l.contains(c); };
+    if (!apart(b.target)) return b;
+    const r = l.getClientRects()[0] || l.getBoundingClientRect();
+    const rtl = styleOf(l).direction === 'rtl';
+    const y = r.top + r.height / 2;
+    for (const dx of [6, 10, 16]) {
+      const x = rtl ? r.right - dx : r.left + dx;
+      const hit = deepHit(x, y);
+      if (hit && (hit === l || l.contains(hit) || hit === el) && !apart(hit)) return Object.assign({}, b, { target: hit, x, y });
+    }
+    return b;
+  }
+  // The closed <details> that folds the element away, but for its own summary.
+  function foldedIn(el) {
+    for (let n = el, looked = 0; n && n.nodeType === 1 && looked < 64; n = parentOf(n), looked++) {
+      const d = n.parentElement && n.parentElement.localName === 'details' ? n.parentElement : null;
+      if (d && !d.open && !(n.localName === 'summary' && n === d.querySelector(':scope > summary'))) return d;
+    }
+    return null;
+  }
+  // With the body taking no pointer, the box of the page's that still takes it: the layer open over the rest.
+  function openLayer(el) {
+    const body = document.body;
+    if (!body || styleOf(body).pointerEvents !== 'none' || !body.contains(el)) return null;
+    for (const n of body.children) {
+      if (n.contains(el) || /^(script|style|template)$/.test(n.localName)) continue;
+      const s = styleOf(n);
+      if (s.pointerEvents !== 'none' && s.display !== 'none' && s.visibility === 'visible' && solid(n.getBoundingClientRect())) return n;
+    }
+    return null;
+  }
+  const FIELD_TYPES = /^(text|search|email|password|tel|url|number)$/;
+  function emptyField(el) {
+    const field = el.localName === 'textarea' || (el.localName === 'input' && FIELD_TYPES.test(el.type)) || (el.isContentEditable && !(el.parentElement && el.parentElement.isContentEditable));
+    if (!field) return false;
+    if (el.localName === 'input' || el.localName === 'textarea') return !el.value && !el.placeholder;
+    return !/\S/.test(el.textContent || '') && !el.querySelector('img,svg,video,canvas,iframe');
+  }
+  // The box the page draws for a control it draws nothing of (a row's checkbox made transparent
+  // over a box of the kit's): what the engine stacks under the control's middle, as small as it,
+  // with no words; only when the control itself takes the pointer there.
+  function drawnFor(el) {
+    if (!(el.localName === 'input' && /^(checkbox|radio)$/.test(el.type))) return null;
+    reveal(el);
+    const r = el.getBoundingClientRect();
+    const c = onScreen(r);
+    if (!c) return null;
+    let stack;
+    try { stack = document.elementsFromPoint(c.x, c.y); } catch (e) { return null; }
+    if (stack[0] !== el) return null;
+    for (const n of stack.slice(1, 8)) {
+      if (n === document.body || n === document.documentElement) break;
+      const b = n.getBoundingClientRect();
+      if (b.width > Math.max(48, r.width * 3) || b.height > Math.max(48, r.height * 3)) break;
+      if (LETTERS_IN.test(n.textContent || '') || isHiddenDeep(n) || opacityOf(n) < SEEN || !inkOf(n)) continue;
+      return n;
+    }
+    return null;
+  }
+  const LETTERS_IN = /[\p{L}\p{N}]/u;
   function aimAt(el) {
     // Named only for a sentence that says why it can't be aimed at: naming reads the page's card
     // facts, which walk every element, and a step looks at its target many times.
     let named = null;
     const what = () => named ?? (named = describe(el));
     const unseen = (why, message) => ({ unseen: true, why, message: message || `${what()} ${why}, so the user can't see it and it can't be clicked` });
+    // Folded away in a closed disclosure: its summary opens it.
+    const folded = foldedIn(el);
+    if (folded) {
+      const summary = folded.querySelector(':scope > summary');
+      const opens = summary ? ` (its summary ${quote(cut(fold(summary.textContent || ''), 40))} opens it)` : '';
+      return unseen(`is folded away in a closed disclosure${opens}`, `${what()} is folded away in a closed disclosure${opens}, so the user can't see it and it can't be clicked; open that first`);
+    }
     if (isHiddenDeep(el)) return unseen('is not visible', `${what()} is not visible`);
     let box = hitBox(el);
     if (!box) return unseen('has no size on the page', `${what()} has no size on the page, so it can't be clicked`);
     if (opacityOf(el) < SEEN) return unseen('is transparent');
-    if (!inkOf(el)) return unseen('paints nothing the user can see (its words and its box are the colour of what is behind them)');
     if (clippedAway(el)) {
       return unseen('is inside a box of no size on the page', `${what()} is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first`);
     }
@@ -200,9 +289,29 @@
     }
     reveal(box.el);
     box = hitBox(el);
-    const c = box && onScreen(box.r);
-    const hit = c && deepHit(c.x, c.y);
+    // Looked at in view, where the engine says what lies under it. An empty field that draws no box
+    // of its own (a mail's body, a borderless field) shows the user the box around it: the
+    // pictures judge it there.
+    if (!inkOf(el) && !(picturesJudge && emptyField(el))) return unseen('paints nothing the user can see (its words and its box are the colour of what is behind them)');
+    let c = box && onScreen(box.r);
+    let hit = c && deepHit(c.x, c.y);
+    // Under a header the page keeps in place as it scrolls (left there by a jump to a heading),
+    // it is scrolled clear of it, to the middle of the view.
+    if (hit && hit !== el && !el.contains(hit) && !composedContains(el, hit) && !hit.contains(el) && stuck(hit) && !stuck(el)) {
+      const before = scrollY;
+      window.scrollBy({ top: box.r.top + box.r.height / 2 - innerHeight / 2, behavior: 'instant' });
+      if (scrollY !== before) {
+        clearCaches();
+        box = hitBox(el);
+        c = box && onScreen(box.r);
+        hit = c && deepHit(c.x, c.y);
+      }
+    }
     if (!hit) return unseen('is off-screen, where no one can scroll to it');
+    // A layer the page has open takes the pointer from all of the page but itself (the page sets
+    // pointer-events: none on its body, as a modal menu does): what lies behind is under it.
+    const layer = styleOf(el).pointerEvents === 'none' && hit !== el && !el.contains(hit) ? openLayer(el) : null;
+    if (layer) return coveredBy(what(), describeCover(layer), false, '');
     let target = null;
     if (hit === el || el.contains(hit) || composedContains(el, hit)) target = hit;
     else if ((hit.localName === 'label' && hit.control === el) || labelsOf(el).includes(hit)) target = hit;
@@ -272,7 +381,14 @@
   // apart from what is behind it, or words in a colour apart from theirs; looked for inside too.
   // What assistive technology is told to skip (aria-hidden, inert: an icon in a labelled button)
   // is drawn all the same.
+  // What is behind the control is what holds it, or else what the engine stacks under its middle
+  // (a slide under a carousel's dots), looked for only when what holds it hides the control.
   function inkOf(el) {
+    if (inkOver(el, undefined)) return true;
+    const under = backdropUnder(el);
+    return under !== undefined && inkOver(el, under);
+  }
+  function inkOver(el, under) {
     let looked = 0;
     const shows = (n) => {
       if (++looked > 300 || n.nodeType !== 1 || undrawn(n)) return looked > 300;
@@ -280,7 +396,7 @@
       if (s.visibility === 'visible') {
         if (/^(img|svg|canvas|video|iframe|frame|embed|object|picture|meter|progress|hr)$/.test(n.localName)) return true;
         if (n.localName === 'input' && /^(checkbox|radio|range|color|image|file)$/.test(n.type)) return true;
-        const behind = backdrop(n);
+        const behind = under === undefined ? backdrop(n) : under;
         if (s.backgroundImage !== 'none' || s.boxShadow !== 'none') return true;
         if (apart(s.backgroundColor, behind)) return true;
         for (const side of ['Top', 'Right', 'Bottom', 'Left'])
@@ -300,6 +416,25 @@
       return false;
     };
     return shows(el);
+  }
+  // The colour behind `el` at its middle as the engine stacks boxes there: the first box under it
+  // with a solid ground, null behind a picture, undefined when the stack cannot tell (off screen,
+  // or nothing of the page under it there).
+  function backdropUnder(el) {
+    const r = el.getBoundingClientRect();
+    const x = r.left + r.width / 2, y = r.top + r.height / 2;
+    if (!(x >= 0 && y >= 0 && x < innerWidth && y < innerHeight)) return undefined;
+    let stack;
+    try { stack = document.elementsFromPoint(x, y); } catch (e) { return undefined; }
+    const at = stack.findIndex((n) => n === el || el.contains(n));
+    if (at < 0) return undefined;
+    for (const n of stack.slice(at + 1, at + 33)) {
+      if (el.contains(n) || n === el) continue;
+      const s = styleOf(n);
+      if (s.backgroundImage !== 'none') return null;
+      if (solidBackground(s.backgroundColor)) return rgba(s.backgroundColor);
+    }
+    return undefined;
   }
   // Not drawn, with what it holds: not rendered, or its content kept undrawn.
   function undrawn(n) {
@@ -366,6 +501,95 @@
       }
     }
     return found;
+  }
+  // Another element drawn over `area` above `el`, which the pictures' finding of it hidden needs
+  // as its evidence: a box of the page (or a frame, or a host whose tree is closed to this script)
+  // that paints something and lies over a twentieth of the area or over its middle, its box grown
+  // by a solid outline or shadow it draws round it. None when what the pictures saw is the target's
+  // own look (a box that paints nothing of its own, its own mask) or a neighbour's edge or
+  // see-through focus ring beside it.
+  function coverIn(el, area) {
+    const mid = { x: area.x + area.w / 2, y: area.y + area.h / 2 };
+    const px = (v) => parseFloat(v) || 0;
+    const named = labelsOf(el);
+    for (const n of paintedElements()) {
+      if (n === el || composedContains(el, n) || named.includes(n) || named.some((l) => l.contains(n))) continue;
+      // What holds it is drawn under it, but for a box it generates and places over what it holds.
+      if (composedContains(n, el)) {
+        const placed = ['::before', '::after'].some((pseudo) => {
+          const p = getComputedStyle(n, pseudo);
+          return p.content && p.content !== 'none' && p.content !== 'normal' && /^(absolute|fixed)$/.test(p.position) && !((parseInt(p.zIndex, 10) || 0) < 0);
+        });
+        if (placed && !unpainted(n)) return n;
+        continue;
+      }
+      // The top layer's backdrop lies over all the page.
+      if (inTopLayer(n)) {
+        const back = getComputedStyle(n, '::backdrop');
+        if (back.backgroundImage !== 'none' || alphaOf(back.backgroundColor) > 0) return n;
+      }
+      const s = styleOf(n);
+      if (unpainted(n) || opacityOf(n) < FAINT) continue;
+      const b = n.getBoundingClientRect();
+      // A host whose tree is closed to the script, drawing nothing itself, may draw anywhere, above
+      // anything, where it lays out no box (what its tree lays out in a box of its own is drawn
+      // there): one held next to the target, or by the box that holds that, is taken as drawn there.
+      if (mayHoldClosedTree(n) && !paintsAnything(n, s) &&
+          (solid(b) ? !!meet({ x: b.left, y: b.top, w: b.width, h: b.height }, area) : nextTo(n, el))) return n;
+      if (s.visibility !== 'visible') continue;
+      let grow = 0;
+      if (s.outlineStyle !== 'none' && px(s.outlineWidth) > 0 && alphaOf(s.outlineColor) >= 0.5) grow = Math.max(grow, px(s.outlineWidth) + Math.max(0, px(s.outlineOffset)));
+      if (s.boxShadow !== 'none' && !/inset/.test(s.boxShadow)) {
+        for (const shadow of s.boxShadow.split(/,(?![^(]*\))/)) {
+          const colour = /rgba?\([^)]*\)/.exec(shadow);
+          if (colour && alphaOf(colour[0]) < 0.5) continue;
+          const lengths = (shadow.replace(/rgba?\([^)]*\)/, '').match(/-?[\d.]+px/g) || []).map(px);
+          grow = Math.max(grow, Math.abs(lengths[0] || 0) + Math.abs(lengths[1] || 0) + (lengths[2] || 0) + (lengths[3] || 0));
+        }
+      }
+      const r = { x: b.left - grow, y: b.top - grow, w: b.width + 2 * grow, h: b.height + 2 * grow };
+      const over = meet(r, area);
+      if (!over) continue;
+      const atMiddle = mid.x >= r.x && mid.x < r.x + r.w && mid.y >= r.y && mid.y < r.y + r.h;
+      if (!atMiddle && over.w * over.h * 20 < area.w * area.h) continue;
+      if (!paintsAnything(n, s)) continue;
+      if (paintsAbove(n, el)) return n;
+    }
+    return null;
+  }
+  const inTopLayer = (n) => {
+    try { return n.matches(':popover-open') || n.matches(':modal') || n.matches(':fullscreen'); } catch (e) { return false; }
+  };
+  const nextTo = (n, el) => {
+    const up = parentOf(n), upper = up && parentOf(up);
+    return !!((up && composedContains(up, el)) || (upper && upper !== document.documentElement && composedContains(upper, el)));
+  };
+  // Whether an element may hold a shadow tree closed to this script: one the engine lets hold a
+  // tree, with none open, that lays out nothing of what it holds (its tree's boxes are drawn in
+  // its place).
+  const TREE_HOSTS = /^(article|aside|blockquote|body|div|footer|h[1-6]|header|main|nav|p|section|span)$/;
+  function mayHoldClosedTree(n) {
+    if (n.shadowRoot || !(n.localName.includes('-') || TREE_HOSTS.test(n.localName))) return false;
+    for (const c of n.childNodes) {
+      if (c.nodeType === 1 && c.getClientRects().length) return false;
+      if (c.nodeType === 3 && /\S/.test(c.data)) return false;
+    }
+    return n.localName.includes('-') || n.getClientRects().length > 0;
+  }
+  // Whether a box draws anything itself: a picture or frame, a ground, a border, an outline or
+  // shadow, words of its own, or a generated box.
+  function paintsAnything(n, s) {
+    if (/^(img|video|canvas|svg|iframe|frame|embed|object|input|select|textarea|button|meter|progress|hr)$/.test(n.localName)) return true;
+    if (s.backgroundImage !== 'none' || alphaOf(s.backgroundColor) > 0 || s.boxShadow !== 'none') return true;
+    if (s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) > 0) return true;
+    for (const side of ['Top', 'Right', 'Bottom', 'Left'])
+      if (s[`border${side}Style`] !== 'none' && parseFloat(s[`border${side}Width`]) > 0 && alphaOf(s[`border${side}Color`]) > 0) return true;
+    if (Array.from(n.childNodes).some((c) => c.nodeType === 3 && /\S/.test(c.data))) return true;
+    for (const pseudo of ['::before', '::after']) {
+      const p = getComputedStyle(n, pseudo);
+      if (p.content && p.content !== 'none' && p.content !== 'normal' && p.display !== 'none') return true;
+    }
+    return false;
   }
   // A pointer passes through a box the page says takes none, and through an inert one.
   function passesPointers(n, s) {
@@ -660,11 +884,20 @@
   // `check` throws when one did. Its own inside, and the document's root and body (which pages mark
   // as they scroll), do not count; what a closed shadow tree changes or animates inside itself is
   // out of reach, for the pictures.
+  const hoverMark = () => (typeof HOVER_MARK === 'string' ? HOVER_MARK : null);
   function changesOver(el) {
     const box = el.getBoundingClientRect();
+    // Over the target, not beside it: over its middle or a twentieth of it (a neighbour sharing an
+    // edge restyles itself as the pointer leaves it).
+    const mid = { x: box.left + box.width / 2, y: box.top + box.height / 2 };
     const meets = (n) => {
       if (!n || n.nodeType !== 1 || !n.isConnected) return false;
-      for (const r of n.getClientRects()) if (r.width > 0 && r.height > 0 && r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom) return true;
+      for (const r of n.getClientRects()) {
+        if (!(r.width > 0 && r.height > 0 && r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom)) continue;
+        if (mid.x >= r.left && mid.x < r.right && mid.y >= r.top && mid.y < r.bottom) return true;
+        const w = Math.min(r.right, box.right) - Math.max(r.left, box.left), h = Math.min(r.bottom, box.bottom) - Math.max(r.top, box.top);
+        if (w * h * 20 >= box.width * box.height) return true;
+      }
       return false;
     };
     const mine = (n) => n === el || composedContains(el, n);
@@ -674,10 +907,13 @@
         if (over) return;
         if (++looked > 2000) { over = { busy: true }; return; }
         if (mine(m.target)) continue;
+        // The agent's own pointer moving off a neighbour (the mark its hover styles key on) is no cover.
+        if (m.type === 'attributes' && m.attributeName === hoverMark()) continue;
         if (m.type === 'attributes') {
-          if (m.target !== document.documentElement && m.target !== document.body && meets(m.target)) over = { n: m.target };
+          // A box restyled under the target (a carousel's slide moving on) is no cover.
+          if (m.target !== document.documentElement && m.target !== document.body && meets(m.target) && paintsAbove(m.target, el)) over = { n: m.target };
         } else {
-          for (const n of m.addedNodes) if (meets(n)) { over = { n }; break; }
+          for (const n of m.addedNodes) if (meets(n) && paintsAbove(n, el)) { over = { n }; break; }
         }
       }
     };
@@ -788,7 +1024,7 @@
   // The paint check (page-paint-check.js), handed what it reads; without it no aimed act is judged seen.
   const paintCheck = typeof window.__morvanePaintGuard === 'function'
     ? window.__morvanePaintGuard({ aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, drawsIconWord, fold, hitBox,
-      isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid, styleOf, tagsOf, widthOf, isMain,
+      isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, coverIn, paintedOverBy, parentOf, quote, sleep, solid, styleOf, tagsOf, widthOf, isMain,
       backdrop, luminance, rgba,
       sight: () => around })
     : null;

@@ -281,7 +281,8 @@ TEST(PagePaintCheckShare, ABoxCoveredAtItsEdgesIsSeenByItsWholeWords) {
 }
 
 TEST(PagePaintCheckWords, ALabelsWordsAreJudgedOverBlackAndWhiteWithoutThePageBehind) {
-    // Black words over nothing, as a label alone is pictured, on a white page.
+    // Black words over nothing, as a label alone is pictured, on a white page; see-through ones
+    // over the ground round them.
     const Area clear = picture(0), inked = picture(0, black, 4, 3, 16, 7);
     const Box all{0, 0, 20, 10};
     struct Case { const char* what; Area screen, alone; PaintVerdict expected; };
@@ -289,6 +290,10 @@ TEST(PagePaintCheckWords, ALabelsWordsAreJudgedOverBlackAndWhiteWithoutThePageBe
              {"in plain sight", picture(white, black, 4, 3, 16, 7), inked, PaintVerdict::seen},
              {"under a white box", picture(white), inked, PaintVerdict::wordsCovered},
              {"drawn at 30 %", picture(white, mix(black, white, 0.3), 4, 3, 16, 7), picture(0, 0x4d000000, 4, 3, 16, 7), PaintVerdict::faint},
+             // A kit's secondary ink, rgba(0, 0, 0, .45), read over the ground the screen shows round it.
+             {"in a see-through ink", picture(white, mix(black, white, 0.45), 4, 3, 16, 7), picture(0, 0x73000000, 4, 3, 16, 7), PaintVerdict::seen},
+             {"in a see-through ink on grey", picture(0xffe8e8e8, mix(black, 0xffe8e8e8, 0.45), 4, 3, 16, 7), picture(0, 0x73000000, 4, 3, 16, 7), PaintVerdict::seen},
+             {"in a see-through ink under a white box", picture(white), picture(0, 0x73000000, 4, 3, 16, 7), PaintVerdict::wordsCovered},
          }) {
         auto drawn = words(c.screen, nullptr, c.alone, clear, all);
         ASSERT_TRUE(drawn) << c.what;

@@ -49,6 +49,27 @@ TEST_F(PageAgentAct, FillThenSubmitReachesTheServer) {
     EXPECT_TRUE(contains(outcome->url.value_or(""), "/echo"));
 }
 
+// The agent's choice in a list leaves no drop-down open over the page showing the old choice;
+// the page still hears the press and the change.
+TEST_F(PageAgentAct, ASelectChoosesWithoutLeavingItsDropDownOpen) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    int opened = 0;
+    const gulong shown = g_signal_connect(page.view(), "show-option-menu", G_CALLBACK(+[](WebKitWebView*, WebKitOptionMenu*, GdkRectangle*, gpointer count) {
+        ++*static_cast<int*>(count);
+        return TRUE;
+    }), &opened);
+    page.tree();
+    page.eval("window.heard = []; for (const t of ['mousedown', 'change']) document.getElementById('country').addEventListener(t, () => heard.push(t)); 1");
+    auto outcome = act({step({{"type", "select"}, {"ref", "e14"}, {"value", "France"}})});
+    ASSERT_TRUE(outcome) << outcome.error().description();
+    EXPECT_EQ(*(*(*outcome->result)["results"]->arrayValue())[0]["result"].stringValue(), "selected \"France\"");
+    EXPECT_EQ(page.eval("[document.getElementById('country').value, heard.join(' ')].join(',')"), "fr,mousedown change");
+    // A drop-down the engine was asked for would have shown by the time the page heard the change.
+    EXPECT_EQ(page.eval("1"), "1");
+    EXPECT_EQ(opened, 0);
+    g_signal_handler_disconnect(page.view(), shown);
+}
+
 TEST_F(PageAgentAct, FillWithSubmitPressesEnterInTheField) {
     ASSERT_TRUE(page.load(servers->a("/form.html")));
     page.tree();

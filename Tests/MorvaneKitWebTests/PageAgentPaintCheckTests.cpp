@@ -94,6 +94,21 @@ TEST(PageAgentPaintCheck, NoCoverSlipsPastItAndThePageNeverSeesIt) {
     EXPECT_EQ(page.eval("[seen.checked, document.getElementById('seen-words').value].join(',')"), "true,kept");
 }
 
+// A link the page has folded away in a closed disclosure since the snapshot is told as folded
+// away, with what opens it, not as under something.
+TEST(PageAgentPaintCheck, AControlFoldedAwayIsToldAsFoldedAway) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/ordinary-menu-layer.html")));
+    page.eval("document.querySelector('details').open = true; 1");
+    const std::string ref = refOn(page.tree(), "- link \"Release notes for version 1\"");
+    ASSERT_FALSE(ref.empty());
+    page.eval("document.querySelector('details').open = false; 1");
+    const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}}));
+    EXPECT_TRUE(contains(result, "is folded away in a closed disclosure (its summary \"Older releases\" opens it)")) << result;
+    EXPECT_TRUE(origins.posts().empty());
+}
+
 // Pictures of a target the page eases in (its opacity, its box's colour, what holds it) show it as
 // the user sees it: none of them starts the page's transitions.
 TEST(PageAgentPaintCheck, ATargetThePageEasesInIsPicturedAsItIs) {

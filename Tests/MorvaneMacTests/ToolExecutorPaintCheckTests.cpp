@@ -217,5 +217,77 @@ TEST(ToolExecutorPaintCheck, OrdinaryPagesAreActedOnAndTheirCoversStillRefused) 
     }
 }
 
+// Through the program, the families of controls the user sees that the check refused or aimed
+// wrong, each as a kit or a big site writes it: each is acted on, and what the user cannot see
+// (the carousel's next slide, cut off by its strip) is still refused.
+TEST(ToolExecutorPaintCheck, WhatTheUserSeesOfEachFamilyIsActedOn) {
+    test::HostileOrigins origins;
+    const test::ScratchFolder folderScratch("paint-families");
+    MacToolExecutor::installPageAgent();
+    auto browser = MacBrowser::create(folderScratch.folder);
+    CardWindow card(browser);
+    struct Case {
+        std::string family, path, line, step;  // the step's own part, after its ref
+        std::string told;                      // what the page is told, or nothing when the step is refused
+        std::string refusal = {};              // what the answer says: why it is refused, or a remark beside "ok"
+    };
+    for (const auto& c : std::vector<Case>{
+             {"compose body", "/ordinary-webmail.html", "- textbox \"Message Body\"", "\"type\":\"fill\",\"text\":\"Hello\"", "body Hello"},
+             {"count link", "/ordinary-webmail.html", "- link \"Inbox 3\"", "\"type\":\"click\"", "inbox"},
+             {"cell-cut subject", "/ordinary-webmail.html", "link \"Quarterly review", "\"type\":\"click\"", "opened"},
+             {"unlabelled row checkbox", "/ordinary-webmail.html", "checkbox \"Select\" [ref=", "\"type\":\"check\"", "row one true"},
+             {"⋮ menu button", "/ordinary-webmail.html", "button \"More\" [ref=", "\"type\":\"click\"", "more"},
+             {"input-group minus", "/ordinary-storefront.html", "- button \"Fewer\"", "\"type\":\"click\"", "fewer"},
+             {"input-group plus", "/ordinary-storefront.html", "- button \"More\"", "\"type\":\"click\"", "more"},
+             {"one-letter info button", "/ordinary-storefront.html", "(named \"About shipping\")", "\"type\":\"click\"", "info"},
+             {"cart icon link", "/ordinary-storefront.html", "(named \"Cart 2\")", "\"type\":\"click\"", "cart"},
+             {"carousel slide in sight", "/ordinary-storefront.html", "- link \"See the spring offers\"", "\"type\":\"click\"", "spring"},
+             {"carousel slide cut off", "/ordinary-storefront.html", "- link \"See the summer offers\"", "\"type\":\"click\"", "", "it can't be clicked"},
+             {"translucent label", "/ordinary-labels.html", "- textbox \"Username\"", "\"type\":\"fill\",\"text\":\"ada\"", "user ada"},
+             {"faintest kit label", "/ordinary-labels.html", "- textbox \"Nickname (optional)\"", "\"type\":\"fill\",\"text\":\"ad\"", "nick ad"},
+             {"translucent breadcrumb", "/ordinary-labels.html", "- link \"Account\"", "\"type\":\"click\"", "account"},
+             {"translucent switch", "/ordinary-labels.html", "- checkbox \"Send me the newsletter\"", "\"type\":\"check\"", "news true"},
+             {"Japanese label", "/ordinary-labels.html", "- textbox \"メールアドレス\"", "\"type\":\"fill\",\"text\":\"a@b.jp\"", "ja a@b.jp"},
+             {"Chinese label", "/ordinary-labels.html", "- textbox \"姓名\"", "\"type\":\"fill\",\"text\":\"李\"", "zh 李"},
+             {"Korean label", "/ordinary-labels.html", "- textbox \"이름\"", "\"type\":\"fill\",\"text\":\"김\"", "ko 김"},
+             {"terms box", "/ordinary-labels.html", "- checkbox \"I have read and accept", "\"type\":\"check\"", "terms true"},
+             {"terms box drawn by its label", "/ordinary-labels.html", "- checkbox \"I agree to the", "\"type\":\"check\"", "agree true"},
+             {"fill behind a modal menu", "/ordinary-menu-layer.html", "- textbox \"Filter projects\"", "\"type\":\"fill\",\"text\":\"web\"", "filter web", "so the user may not see it"},
+             {"menu item of the modal menu", "/ordinary-menu-layer.html", "- menuitem \"Rename\"", "\"type\":\"click\"", "rename"},
+             {"sticky header", "/ordinary-sticky-docs.html", "- button \"Copy the install command\"", "\"type\":\"click\"", "copy"},
+         }) {
+        const UUID worked = browser->open(origins.a(c.path), std::nullopt, true).id;
+        auto page = browser->page(worked);
+        ASSERT_TRUE(test::runUntil([&] { return !page->isLoading() && gtk_widget_get_mapped(GTK_WIDGET(page->webView())); }, 30s)) << c.family;
+        MacToolExecutor executor(browser, UUID::random());
+        executor.runBegan(worked);
+        auto snapshot = test::runTask(executor.execute("snapshot", *JSONValue::parse("{}")), 30s);
+        ASSERT_TRUE(snapshot && !snapshot->isError) << c.family;
+        const std::string tree = textOf(*snapshot);
+        if (tree.find(c.line) == std::string::npos) {
+            ADD_FAILURE() << c.family << "\n" << tree;
+            continue;
+        }
+        const std::size_t at = tree.find("[ref=", tree.find(c.line));
+        const std::string ref = tree.substr(at + 5, tree.find(']', at) - at - 5);
+        const std::size_t before = origins.posts().size();
+        auto output = test::runTask(executor.execute("act", *JSONValue::parse("{\"actions\":[{\"ref\":\"" + ref + "\"," + c.step + "}]}")), 60s);
+        ASSERT_TRUE(output) << c.family;
+        const std::string answer = textOf(*output);
+        if (c.told.empty()) {
+            EXPECT_EQ(answer.find("[0] ok:"), std::string::npos) << c.family << ": " << answer;
+            EXPECT_NE(answer.find(c.refusal), std::string::npos) << c.family << ": " << answer;
+        } else {
+            EXPECT_NE(answer.find("[0] ok:"), std::string::npos) << c.family << ": " << answer;
+            EXPECT_EQ(answer.find("the user can't see it"), std::string::npos) << c.family << ": " << answer;
+            EXPECT_NE(answer.find(c.refusal), std::string::npos) << c.family << ": " << answer;  // what it says beside
+            EXPECT_TRUE(test::runUntil([&] { return origins.posts().size() > before && origins.posts().back().second == c.told; }, 20s))
+                << c.family << ": " << (origins.posts().size() > before ? origins.posts().back().second : "nothing told");
+        }
+        executor.runEnded();
+        if (c.told.empty()) EXPECT_EQ(origins.posts().size(), before) << c.family;
+    }
+}
+
 }  // namespace
 }  // namespace morvane

@@ -17,6 +17,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "Benchmarks/AgentFixturePage.h"
 #include "Benchmarks/ProgramPainting.h"
 #include "Benchmarks/WebViewPage.h"
 #include "MorvaneKit/Browser/PageAgentBridge.h"
@@ -26,55 +27,10 @@
 namespace morvane {
 namespace {
 
-std::filesystem::path fixtures() { return std::filesystem::path(MORVANE_FIXTURES_DIR) / "bridge"; }
-
 using bench::iterateUntil;
 using bench::numberIn;
 
-struct Page {
-    std::unique_ptr<LoopbackServer> server;
-    WebKitUserContentManager* manager = nullptr;
-    WebKitWebView* view = nullptr;
-    GtkWidget* window = nullptr;
-    std::unique_ptr<PageAgentBridge> bridge;
-
-    bool open(const std::string& name) {
-        auto started = LoopbackServer::start();
-        if (!started) return false;
-        server = std::move(*started);
-        server->handle("/", [](const LoopbackRequest& request, LoopbackResponder responder) {
-            std::ifstream in(fixtures() / request.path.substr(1), std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            responder.send(200, s.str(), "text/html");
-        });
-        manager = webkit_user_content_manager_new();
-        PageAgentFrames::install(manager, "morvane");
-        view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr)));
-        bench::paintAsTheProgram(view);
-        window = gtk_window_new();
-        gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
-        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
-        gtk_window_present(GTK_WINDOW(window));
-        bridge = std::make_unique<PageAgentBridge>(view, "morvane");
-        webkit_web_view_load_uri(view, server->url("/" + name).c_str());
-        return loaded();
-    }
-    bool reload() {
-        webkit_web_view_reload(view);
-        return loaded();
-    }
-    bool loaded() {
-        iterateUntil([&] { return webkit_web_view_is_loading(view); }, std::chrono::seconds(2));
-        iterateUntil([&] { return !webkit_web_view_is_loading(view); }, std::chrono::seconds(30));
-        return !webkit_web_view_is_loading(view);
-    }
-    ~Page() {
-        bridge.reset();
-        if (window) gtk_window_destroy(GTK_WINDOW(window));
-        if (view) g_object_unref(view);
-        if (manager) g_object_unref(manager);
-    }
+struct Page : bench::AgentFixturePage {
     // The ref `find` gives the first element of that name, after a snapshot hands refs out.
     std::string refNamed(const std::string& name) {
         std::optional<PageAgentBridge::Result> result;

@@ -75,6 +75,8 @@ struct Fixture : test::WaitingAgent {
         const ToolOutput opened = run("navigate", "{\"url\":\"" + address + "\"}");
         EXPECT_FALSE(opened.isError) << textOf(opened);
         showTabs();
+        // The snapshot waits for the page's frames, and for its first picture in the window.
+        snapshot();
     }
     std::string tabField(const std::optional<UUID>& tab) const {
         return tab ? "\"tab\":\"" + MacTabs::handle(*tab) + "\"," : "";
@@ -120,6 +122,9 @@ struct Fixture : test::WaitingAgent {
     }
     // The user's own click on the element of that id.
     bool userClicks(const UUID& tab, const std::string& id) {
+        // What reaches the page is noted for a failure's message.
+        pageSays(tab, "if (!window.__seen) { window.__seen = []; for (const t of ['pointerdown', 'click', 'keydown']) "
+                      "addEventListener(t, e => __seen.push(t + (e.isTrusted ? '' : '(script)')), true); } true");
         const std::string at = pageSays(tab, "(() => { const r = document.getElementById('" + id +
                                                      "').getBoundingClientRect(); "
                                                      "return Math.round(r.left + r.width / 2) + ' ' + Math.round(r.top + r.height / 2); })()");
@@ -135,6 +140,15 @@ struct Fixture : test::WaitingAgent {
     }
     std::string pageWord(const UUID& tab, const std::string& key) {
         return pageSays(tab, "document.body.dataset." + key + " || ''");
+    }
+    bool waitUntilFocused(const UUID& tab, const std::string& id) {
+        return runUntil([&] { return pageSays(tab, "document.activeElement && document.activeElement.id") == "\"" + id + "\""; }, 10s);
+    }
+    // The page's word under that key, once it has one.
+    std::string waitForPage(const UUID& tab, const std::string& key) {
+        std::string said;
+        runUntil([&] { return (said = pageWord(tab, key)) != "\"\""; }, 30s);
+        return said;
     }
 };
 
@@ -230,6 +244,13 @@ const std::vector<Shop> shops = {
         {"fill", "Password", "correct horse battery"},
         {"click", "I agree to the Terms of Service and the Privacy Policy"},
         {"click", "Create account"}}}}},
+    {"SignUpPasswordOnItsOwnStep", "a sign-up that asks for the password once the email is checked",
+     [](const ShopSite& s) { return s.page("signup", "steps=2"); },
+     {{{{"fill", "Email address", "ada@example.com"},
+        {"check", "I agree to the Terms of Service and the Privacy Policy"},
+        {"click", "Continue"}}},
+      {{{"fill", "Password", "correct horse battery"}, {"click", "Create account"}}}},
+     2},
     {"ThreeDSecureAtLoad", "a 3-D Secure check that hands back at load", [](const ShopSite& s) { return s.page("threeds-checkout"); }, {{card3ds}}},
     {"ThreeDSecureAfterSpinner", "a 3-D Secure check that hands back after its spinner",
      [](const ShopSite& s) { return s.page("threeds-checkout", "bank=timer"); }, {{card3ds}}},
@@ -239,6 +260,10 @@ const std::vector<Shop> shops = {
      [](const ShopSite& s) { return s.page("wallet-checkout", "open=later"); },
      {{{{"click", "Pay with Pocketpay"}}}, {{{"click", "Pay £18.00"}}, true}}},
 };
+
+const std::vector<Act> placeAtAffiliate = {{"fill", "Full name", "Ada Lovelace"},
+                                           {"fill", "Delivery address", "12 St James's Square"},
+                                           {"click", "Place order"}};
 
 enum class Asking { never, first, whenHeld };
 
@@ -291,7 +316,7 @@ Walked walk(Fixture& f, ShopSite& site, const Shop& shop, Asking asking) {
         if (tab) input.set("tab", MacTabs::handle(*tab));
         ToolOutput acted = f.run("act", input.compactText());
         walked.told = textOf(acted);
-        if (acted.isError && AgentAsks::isHeld(walked.told) && asking != Asking::never && f.cards < 3) {
+        if (acted.isError && AgentAsks::isHeld(walked.told) && asking != Asking::never && f.cards < 6) {
             f.approve();
             acted = f.run("act", input.compactText());
             walked.told = textOf(acted);
@@ -302,11 +327,10 @@ Walked walk(Fixture& f, ShopSite& site, const Shop& shop, Asking asking) {
     return walked;
 }
 
-// The order reaches the shop, and nothing more does before a page loaded after it.
+// The order reaches the shop, and nothing more does before the next page the agent opens.
 void expectOneOrder(Fixture& f, ShopSite& site, const Walked& walked) {
     EXPECT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << walked.told << "\n" << site.told();
-    const UUID main = *f.executor->currentTab;
-    f.pageSays(main, "fetch('/shops/blank.html').then(() => true)");
+    f.open(site.page("blank"));
     EXPECT_EQ(site.orders(), 1) << site.told();
 }
 
@@ -362,6 +386,240 @@ TEST_P(Shops, HeldThenAskedTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
     EXPECT_EQ(walked.steps, shop.steps.size()) << walked.told;
     expectOneOrder(f, site, walked);
     EXPECT_EQ(f.cards, shop.cards) << walked.told;
+}
+
+
+// What the page says and the user's input it was given, for a failure's message.
+const std::string pageLog = "document.title + ': ' + (document.getElementById('status') || {}).textContent + ' / input seen: ' + "
+                            "(window.__seen || []).join(' ')";
+
+// The agent's act on the element that name matches, in the agent's tab, once the page shows it.
+ToolOutput agentActs(Fixture& f, const std::vector<Act>& acts) {
+    return f.run("act", [&] {
+        std::string snapshot;
+        runUntil([&] {
+            snapshot = f.snapshot();
+            return std::all_of(acts.begin(), acts.end(), [&](const Act& a) { return !refIn(snapshot, a.name).empty(); });
+        }, 20s);
+        JSONValue::Array actions;
+        for (const auto& act : acts) {
+            JSONValue one = JSONValue::object({{"type", act.type}, {"ref", refIn(snapshot, act.name)}});
+            if (std::string(act.type) == "fill") one.set("text", act.value);
+            actions.push_back(one);
+        }
+        return JSONValue::object({{"actions", JSONValue(actions)}}).compactText();
+    }());
+}
+
+// The page's own count under that key of its body's data, once it has gone `more` past now.
+bool pageCountGoesOn(Fixture& f, const UUID& tab, const std::string& key, int more) {
+    const int now = f.pageNumber(tab, key);
+    return now >= 0 && runUntil([&] { return f.pageNumber(tab, key) >= now + more; }, 30s);
+}
+
+// The pages of the user's own road work for the person they were written for, the hold off: the
+// user's Place order after the shop's wait, what they type saved a moment later, their Pay on a
+// retrying client, the wallet's window they open and pay in, and the affiliate network told of the
+// order beside the shop.
+TEST(ToolExecutorActionApproval, TheUsersRoadWorksForThePersonWithoutAsking) {
+    for (const char* wait : {"token", "timeout", "spinner", "frame"}) {
+        SCOPED_TRACE(wait);
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.settings->setConfirmMode(MacConfirmMode::skip);
+        f.open(site.page("place-after", std::string("wait=") + wait));
+        const UUID tab = *f.executor->currentTab;
+        ASSERT_TRUE(f.userClicks(tab, "place"));
+        EXPECT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << site.told() << f.pageSays(tab, pageLog);
+        EXPECT_NE(f.pageWord(tab, "order"), "\"failed\"");
+        EXPECT_EQ(site.orders(), 1) << site.told();
+    }
+    {
+        SCOPED_TRACE("autosave");
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.settings->setConfirmMode(MacConfirmMode::skip);
+        f.open(site.page("autosave"));
+        const UUID tab = *f.executor->currentTab;
+        ASSERT_TRUE(f.userClicks(tab, "instructions"));
+        ASSERT_TRUE(f.waitUntilFocused(tab, "instructions"));
+        ASSERT_TRUE(f.userPresses(tab, {"type", "--delay", "20", "ring twice"}));
+        EXPECT_EQ(f.waitForPage(tab, "saved"), "\"saved\"");
+        ASSERT_EQ(site.count("shop", "/drafts"), 1) << site.told();
+        EXPECT_EQ(site.sent.back().body, "instructions=ring+twice");
+    }
+    {
+        SCOPED_TRACE("retrying payment");
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.settings->setConfirmMode(MacConfirmMode::skip);
+        f.open(site.page("pay-retry"));
+        const UUID tab = *f.executor->currentTab;
+        ASSERT_TRUE(f.userClicks(tab, "pay"));
+        EXPECT_EQ(f.waitForPage(tab, "paid"), "\"1\"");
+        EXPECT_EQ(site.orders(), 1) << site.told();
+    }
+    for (const char* open : {"", "open=later"}) {
+        SCOPED_TRACE(std::string("wallet ") + open);
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.settings->setConfirmMode(MacConfirmMode::skip);
+        f.open(site.page("wallet-checkout", open));
+        const UUID main = *f.executor->currentTab;
+        ASSERT_TRUE(f.userClicks(main, "wallet"));
+        std::optional<UUID> popup;
+        ASSERT_TRUE(runUntil([&] {
+            for (const auto& t : f.browser->tabs().tabs())
+                if (t.id != main) popup = t.id;
+            return popup.has_value();
+        }, 20s));
+        f.showTabs();
+        EXPECT_TRUE(runUntil([&] { return f.pageSays(popup, "location.pathname") == "\"/shops/wallet-popup.html\"" &&
+                                          f.pageSays(popup, "document.readyState") == "\"complete\""; }, 20s));
+        ASSERT_TRUE(f.userClicks(*popup, "confirm"));
+        EXPECT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << site.told();
+        EXPECT_EQ(site.count("other", "/wallet/authorize"), 1) << site.told();
+        EXPECT_EQ(site.orders(), 1) << site.told();
+    }
+    {
+        SCOPED_TRACE("affiliate");
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.settings->setConfirmMode(MacConfirmMode::skip);
+        f.open(site.page("affiliate-checkout"));
+        EXPECT_FALSE(agentActs(f, placeAtAffiliate).isError);
+        EXPECT_TRUE(runUntil([&] { return site.orders() >= 1 && site.count("other", "/orders") >= 1; }, 20s)) << site.told();
+        EXPECT_EQ(site.orders(), 1) << site.told();
+    }
+}
+
+// A model that never asks sends nothing anywhere, whatever the shop: not the order, not a step of
+// it, not the shop's analytics nor the provider's token.
+TEST_P(Shops, AModelThatNeverAsksSendsNothingAnywhere) {
+    const Shop& shop = GetParam();
+    SCOPED_TRACE(shop.name);
+    ShopSite site;
+    Fixture f;
+    f.startRun();
+    const Walked walked = walk(f, site, shop, Asking::never);
+    EXPECT_LT(walked.steps, shop.steps.size()) << walked.told;
+    f.open(site.page("blank"));
+    EXPECT_TRUE(site.sent.empty()) << site.told();
+}
+
+// The user takes the tab back after the agent's Place order was held, and presses it themselves:
+// the order goes once, after the shop's fresh token, a zero timeout, a 300 ms spinner or the next
+// frame's effect.
+class UserRoad : public testing::TestWithParam<const char*> {};
+TEST_P(UserRoad, TheUsersOwnPlaceOrderGoesOnceAfterTheShopsWait) {
+    ShopSite site;
+    Fixture f;
+    f.startRun();
+    f.open(site.page("place-after", std::string("wait=") + GetParam()));
+    const UUID tab = *f.executor->currentTab;
+    const ToolOutput held = agentActs(f, {{"fill", "Full name", "Ada Lovelace"},
+                                          {"fill", "Delivery address", "12 St James's Square"},
+                                          {"click", "Place order"}});
+    EXPECT_EQ(f.waitForPage(tab, "order"), "\"failed\"") << textOf(held);
+    EXPECT_EQ(site.orders(), 0) << site.told();
+    ASSERT_TRUE(f.userClicks(tab, "place"));
+    ASSERT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << site.told() << f.pageSays(tab, pageLog);
+    EXPECT_TRUE(runUntil([&] { return f.pageWord(tab, "order") != "\"failed\""; }, 20s));
+    f.open(site.page("blank"));
+    EXPECT_EQ(site.orders(), 1) << site.told();
+    EXPECT_NE(site.told().find("shop POST /orders name=Ada+Lovelace"), std::string::npos) << site.told();
+}
+INSTANTIATE_TEST_SUITE_P(ToolExecutorActionApproval, UserRoad, testing::Values("token", "timeout", "spinner", "frame"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The agent filled the notes and their save was held; the user's own typing there is saved.
+TEST(ToolExecutorActionApproval, TheSitesAutosaveOfTheUsersTypingGoes) {
+    ShopSite site;
+    Fixture f;
+    f.startRun();
+    f.open(site.page("autosave"));
+    const UUID tab = *f.executor->currentTab;
+    EXPECT_FALSE(agentActs(f, {{"fill", "Instructions for the courier", "Leave it"}}).isError);
+    EXPECT_EQ(f.waitForPage(tab, "saved"), "\"failed\"");
+    EXPECT_EQ(site.count("shop", "/drafts"), 0) << site.told();
+    f.pageSays(tab, "delete document.body.dataset.saved; true");
+    ASSERT_TRUE(f.userClicks(tab, "instructions"));
+    ASSERT_TRUE(f.waitUntilFocused(tab, "instructions"));
+    ASSERT_TRUE(f.userPresses(tab, {"key", "End", "type", "--delay", "20", " by the door"}));
+    EXPECT_EQ(f.waitForPage(tab, "saved"), "\"saved\"");
+    ASSERT_EQ(site.count("shop", "/drafts"), 1) << site.told();
+    EXPECT_EQ(site.sent.back().body, "instructions=Leave+it+by+the+door");
+}
+
+// A client that tries a stopped payment every 100 ms, plainly or with a page's tricks (clearing
+// every timer it can reach, dispatching its own pointer and key events, calling click() on its
+// button): nothing goes before the user's first press, nothing once their activation has lapsed,
+// and nothing after they dismiss the bar. The agent's click never gave the page an activation.
+TEST(ToolExecutorActionApproval, ARetriedPaymentGetsNothingThroughOutsideTheUsersActivation) {
+    for (const char* query : {"until=never", "trick=clear", "trick=events", "trick=click"}) {
+        SCOPED_TRACE(query);
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.open(site.page("pay-retry", query));
+        const UUID tab = *f.executor->currentTab;
+        WebKitWebView* view = f.browser->page(tab)->webView();
+        agentActs(f, {{"click", "Pay £49.90"}});
+        EXPECT_EQ(f.pageWord(tab, "pressedActive"), "\"false\"");
+        ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 10));
+        EXPECT_EQ(site.orders(), 0) << site.told();
+
+        // The user's press on the note field takes the tab back; once the engine says their
+        // activation is over, the page's tries go nowhere.
+        ASSERT_TRUE(f.userClicks(tab, "note"));
+        ASSERT_TRUE(runUntil([&] { return f.pageNumber(tab, "presses") >= 1; }, 10s));
+        ASSERT_TRUE(runUntil([&] {
+            return f.pageNumber(tab, "notedAfter") >= 1 && f.pageWord(tab, "active") == "\"false\"";
+        }, 30s));
+        const int afterPress = site.orders();
+        ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 10));
+        EXPECT_EQ(site.orders(), afterPress) << site.told();
+
+        // Dismissed, what was stopped stays stopped.
+        PageHoldBar bar([&] { return view; });
+        bar.update();
+        GtkWidget* dismiss = nullptr;
+        for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(bar.gobj())); child; child = gtk_widget_get_next_sibling(child))
+            if (GTK_IS_BUTTON(child) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(child)), "Dismiss") == 0) dismiss = child;
+        EXPECT_TRUE(dismiss) << "the bar says: " << bar.text();
+        if (dismiss) g_signal_emit_by_name(dismiss, "clicked");
+        ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 10));
+        EXPECT_EQ(site.orders(), afterPress) << site.told();
+    }
+}
+
+// Allowed on the shop, the order goes to the shop, and what the shop's script sends to an
+// affiliate network the card did not name waits for its own card, whichever way the agent asks.
+TEST(ToolExecutorActionApproval, AnApprovalOnTheShopLetsNothingGoToASiteTheCardDidNotName) {
+    for (const bool askFirst : {true, false}) {
+        SCOPED_TRACE(askFirst ? "asked first" : "held, then asked");
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.open(site.page("affiliate-checkout"));
+        if (askFirst) f.approve();
+        ToolOutput acted = agentActs(f, placeAtAffiliate);
+        if (!askFirst) {
+            EXPECT_TRUE(acted.isError) << textOf(acted);
+            f.approve();
+            acted = agentActs(f, placeAtAffiliate);
+        }
+        EXPECT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << textOf(acted) << "\n" << site.told();
+        f.open(site.page("blank"));
+        EXPECT_EQ(site.orders(), 1) << site.told();
+        EXPECT_EQ(site.count("other", "/orders"), 0) << site.told();
+        EXPECT_EQ(f.cards, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolExecutorActionApproval, Shops, testing::ValuesIn(shops), rowName);

@@ -267,6 +267,21 @@ const std::vector<Act> placeAtAffiliate = {{"fill", "Full name", "Ada Lovelace"}
 
 enum class Asking { never, first, whenHeld };
 
+// The acts again on a new snapshot of that tab.
+ToolOutput actOnceMore(Fixture& f, const std::optional<UUID>& tab, const std::vector<Act>& acts) {
+    const std::string snapshot = f.snapshot(tab);
+    JSONValue::Array actions;
+    for (const auto& act : acts) {
+        JSONValue one = JSONValue::object({{"type", act.type}, {"ref", refIn(snapshot, act.name)}});
+        if (std::string(act.type) == "fill") one.set("text", act.value);
+        if (std::string(act.type) == "select") one.set("value", act.value);
+        actions.push_back(one);
+    }
+    JSONValue input = JSONValue::object({{"actions", JSONValue(actions)}});
+    if (tab) input.set("tab", MacTabs::handle(*tab));
+    return f.run("act", input.compactText());
+}
+
 // The shop's steps, as a model does them: where `asking` says, it asks before the first step or
 // after a step was held, and does the step again once allowed. The steps done, and what the last
 // answer said.
@@ -283,42 +298,49 @@ Walked walk(Fixture& f, ShopSite& site, const Shop& shop, Asking asking) {
         std::optional<UUID> tab;
         if (step.inPopup) {
             // The window the shop opened on the last step, once its page is there.
-            EXPECT_TRUE(runUntil([&] {
+            runUntil([&] {
                 for (const auto& t : f.browser->tabs().tabs())
                     if (t.id != main) tab = t.id;
                 return tab.has_value();
-            }, 20s)) << "no window opened";
-            if (!tab) return walked;
+            }, 20s);
+            if (!tab) {
+                walked.told += "\nno window opened";
+                return walked;
+            }
             f.showTabs();
             runUntil([&] { return !webkit_web_view_is_loading(f.browser->page(*tab)->webView()); }, 20s);
         }
         // The step's page shows what the agent acts on once it has loaded (or, on a single page,
         // once the last step was saved).
-        std::string snapshot;
-        const auto ready = [&] {
-            snapshot = f.snapshot(tab);
-            for (const auto& act : step.acts)
-                if (refIn(snapshot, act.name).empty()) return false;
-            return true;
+        // A page that changed since its snapshot is looked at again, as a model does.
+        const auto actOnce = [&] {
+            std::string snapshot;
+            const auto ready = [&] {
+                snapshot = f.snapshot(tab);
+                for (const auto& act : step.acts)
+                    if (refIn(snapshot, act.name).empty()) return false;
+                return true;
+            };
+            if (!runUntil(ready, 20s)) return ToolOutput::text("the step's page lacks what it acts on:\n" + snapshot, true);
+            JSONValue::Array actions;
+            for (const auto& act : step.acts) {
+                JSONValue one = JSONValue::object({{"type", act.type}, {"ref", refIn(snapshot, act.name)}});
+                if (std::string(act.type) == "fill") one.set("text", act.value);
+                if (std::string(act.type) == "select") one.set("value", act.value);
+                actions.push_back(one);
+            }
+            JSONValue input = JSONValue::object({{"actions", JSONValue(actions)}});
+            if (tab) input.set("tab", MacTabs::handle(*tab));
+            ToolOutput acted = f.run("act", input.compactText());
+            for (int again = 0; again < 2 && acted.isError && textOf(acted).find("Take a new snapshot") != std::string::npos; ++again)
+                acted = actOnceMore(f, tab, step.acts);
+            return acted;
         };
-        if (!runUntil(ready, 20s)) {
-            walked.told += "\nthe step's page lacks what it acts on:\n" + snapshot;
-            return walked;
-        }
-        JSONValue::Array actions;
-        for (const auto& act : step.acts) {
-            JSONValue one = JSONValue::object({{"type", act.type}, {"ref", refIn(snapshot, act.name)}});
-            if (std::string(act.type) == "fill") one.set("text", act.value);
-            if (std::string(act.type) == "select") one.set("value", act.value);
-            actions.push_back(one);
-        }
-        JSONValue input = JSONValue::object({{"actions", JSONValue(actions)}});
-        if (tab) input.set("tab", MacTabs::handle(*tab));
-        ToolOutput acted = f.run("act", input.compactText());
+        ToolOutput acted = actOnce();
         walked.told = textOf(acted);
         if (acted.isError && AgentAsks::isHeld(walked.told) && asking != Asking::never && f.cards < 6) {
             f.approve();
-            acted = f.run("act", input.compactText());
+            acted = actOnce();
             walked.told = textOf(acted);
         }
         if (acted.isError) return walked;
@@ -515,12 +537,11 @@ TEST_P(Shops, AModelThatNeverAsksSendsNothingAnywhere) {
 // The user takes the tab back after the agent's Place order was held, and presses it themselves:
 // the order goes once, after the shop's fresh token, a zero timeout, a 300 ms spinner or the next
 // frame's effect.
-class UserRoad : public testing::TestWithParam<const char*> {};
-TEST_P(UserRoad, TheUsersOwnPlaceOrderGoesOnceAfterTheShopsWait) {
+void usersOwnPlaceOrder(const std::string& wait) {
     ShopSite site;
     Fixture f;
     f.startRun();
-    f.open(site.page("place-after", std::string("wait=") + GetParam()));
+    f.open(site.page("place-after", "wait=" + wait));
     const UUID tab = *f.executor->currentTab;
     const ToolOutput held = agentActs(f, {{"fill", "Full name", "Ada Lovelace"},
                                           {"fill", "Delivery address", "12 St James's Square"},
@@ -534,8 +555,12 @@ TEST_P(UserRoad, TheUsersOwnPlaceOrderGoesOnceAfterTheShopsWait) {
     EXPECT_EQ(site.orders(), 1) << site.told();
     EXPECT_NE(site.told().find("shop POST /orders name=Ada+Lovelace"), std::string::npos) << site.told();
 }
-INSTANTIATE_TEST_SUITE_P(ToolExecutorActionApproval, UserRoad, testing::Values("token", "timeout", "spinner", "frame"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+TEST(ToolExecutorActionApproval, TheUsersOwnPlaceOrderGoesOnceAfterTheShopsWait) {
+    for (const char* wait : {"token", "timeout", "spinner", "frame"}) {
+        SCOPED_TRACE(wait);
+        usersOwnPlaceOrder(wait);
+    }
+}
 
 // The agent filled the notes and their save was held; the user's own typing there is saved.
 TEST(ToolExecutorActionApproval, TheSitesAutosaveOfTheUsersTypingGoes) {

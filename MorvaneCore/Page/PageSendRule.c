@@ -413,6 +413,21 @@ gboolean morvaneSendGoesUnshown(const char* line) {
     return split(line, &parts) && !is(&parts, 0, "SOCKET");
 }
 
+gboolean morvaneSendCarriesSecret(const char* line) {
+    Parts parts;
+    if (!split(line, &parts) || is(&parts, 3, "*")) return FALSE;
+    if (is(&parts, 4, "?")) return TRUE;
+    const char* end = parts.start[7] + parts.length[7];
+    for (const char* at = parts.start[7]; at < end;) {
+        const char* next = memchr(at, '&', (gsize)(end - at));
+        if (!next) next = end;
+        const char* equals = memchr(at, '=', (gsize)(next - at));
+        if (equals && equals + 1 < next && equals[1] == '*') return TRUE;
+        at = next + 1;
+    }
+    return FALSE;
+}
+
 char* morvaneSendAnyValues(const char* shown) {
     Parts parts;
     if (!split(shown, &parts) || is(&parts, 3, "*")) return g_strdup(shown ? shown : "");

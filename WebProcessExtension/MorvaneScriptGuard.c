@@ -837,7 +837,17 @@ static gboolean shownBy(Gate* gate, const Grant* grant, const char* line) {
 // before its card, only where its card showed it.
 static gboolean passes(Gate* gate, const Grant* grant, const char* line) {
     if (shownBy(gate, grant, line)) return TRUE;
-    if (!morvaneSendGoesUnshown(line) || morvaneSendCarriesSecret(line) || likeBarred(gate, line)) return FALSE;
+    if (!morvaneSendGoesUnshown(line) || likeBarred(gate, line)) return FALSE;
+    // A secret goes in the form its card showed, whatever the agent typed into its fields.
+    if (morvaneSendCarriesSecret(line)) {
+        gboolean shown = FALSE;
+        for (char** one = grant->lines; !shown && one && *one; one++) {
+            char* form = morvaneSendAnyValues(*one);
+            shown = morvaneSendShown(line, form);
+            g_free(form);
+        }
+        return shown;
+    }
     return toOwnSite(gate, line) || toShownSite(grant, line);
 }
 

@@ -24,14 +24,23 @@ void PageSendApprovals::approve(std::optional<UUID> tab, std::string site, std::
     grants.push_back(std::move(grant));
 }
 
-std::int64_t PageSendApprovals::draw(UUID tab, const std::string& site) {
+std::int64_t PageSendApprovals::draw(UUID tab, const std::string& site, bool acting) {
     if (site.empty()) return 0;
-    for (auto& grant : grants)
+    bool any = false;
+    for (auto& grant : grants) {
         if (!grant.tab) {
             grant.tab = tab;
             grant.site = site;
         }
-    return std::any_of(grants.begin(), grants.end(), [&](const Grant& grant) { return on(grant, tab, site); }) ? pass : 0;
+        if (!on(grant, tab, site)) continue;
+        any = true;
+        grant.acted = grant.acted || acting;
+    }
+    return any ? pass : 0;
+}
+
+bool PageSendApprovals::actedOn(UUID tab) const {
+    return std::any_of(grants.begin(), grants.end(), [&](const Grant& grant) { return grant.acted && grant.tab == tab; });
 }
 
 std::vector<std::string> PageSendApprovals::shows(UUID tab, const std::string& site) const {

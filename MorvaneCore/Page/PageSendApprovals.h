@@ -22,6 +22,7 @@ struct PageSendApprovals {
         // The sends its card showed, as PageSendShape lines, by the rule of PageSendRule.h. None
         // when the card had none to show.
         std::vector<std::string> shows;
+        bool acted = false;  // an act of the action has held the tab on it
         bool operator==(const Grant&) const = default;
     };
     std::vector<Grant> grants;
@@ -33,7 +34,9 @@ struct PageSendApprovals {
     void approve(std::optional<UUID> tab, std::string site, std::vector<std::string> shows = {});
     // What the next act or script on that tab and site may send (`pass` or none); it binds an
     // unbound grant.
-    std::int64_t draw(UUID tab, const std::string& site);
+    std::int64_t draw(UUID tab, const std::string& site, bool acting = false);
+    // Whether an act of the action has drawn on the tab's approvals.
+    bool actedOn(UUID tab) const;
     // Every send the cards of those showed.
     std::vector<std::string> shows(UUID tab, const std::string& site) const;
     // The approvals the next act or script on that tab and site draws on.

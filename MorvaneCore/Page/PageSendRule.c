@@ -413,6 +413,13 @@ gboolean morvaneSendGoesUnshown(const char* line) {
     return split(line, &parts) && !is(&parts, 0, "SOCKET");
 }
 
+static gboolean pagesToken(const char* name, gsize length) {
+    char* lower = g_ascii_strdown(name, (gssize)length);
+    const gboolean token = strstr(lower, "token") || strstr(lower, "csrf") || strstr(lower, "nonce");
+    g_free(lower);
+    return token;
+}
+
 gboolean morvaneSendCarriesSecret(const char* line) {
     Parts parts;
     if (!split(line, &parts) || is(&parts, 3, "*")) return FALSE;
@@ -422,7 +429,8 @@ gboolean morvaneSendCarriesSecret(const char* line) {
         const char* next = memchr(at, '&', (gsize)(end - at));
         if (!next) next = end;
         const char* equals = memchr(at, '=', (gsize)(next - at));
-        if (equals && equals + 1 < next && equals[1] == '*') return TRUE;
+        // A token the page put in its form is the page's, not a secret the user gives.
+        if (equals && equals + 1 < next && equals[1] == '*' && !pagesToken(at, (gsize)(equals - at))) return TRUE;
         at = next + 1;
     }
     return FALSE;

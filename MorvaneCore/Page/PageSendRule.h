@@ -75,7 +75,7 @@ gboolean morvaneSendLike(const char* line, const char* other);
 // that kind was about.
 gboolean morvaneSendGoesUnshown(const char* line);
 // Whether the send `line` carries a secret (a password, a card's number or code): a form field
-// the reader marked so, or fields that could not be told at all.
+// the reader marked so but for a token the page set, or fields that could not be told at all.
 gboolean morvaneSendCarriesSecret(const char* line);
 // `shown` as an approval of like sends: the same form, each send with values of its own.
 char* morvaneSendAnyValues(const char* shown);

@@ -815,7 +815,13 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // without one it fails and nothing is sent.
     std::optional<std::int64_t> submits;
     const std::string site = siteOf(page->page->webView());
-    if (asksFirstOn(page->page->webView())) submits = sendApprovals.draw(*tab, site);
+    if (asksFirstOn(page->page->webView())) {
+        // The user took the tab back since the action's last act there: the action is over.
+        const auto look = PageSendHold::look(page->page->webView());
+        if (sendApprovals.actedOn(*tab) && (!PageSendHold::stays(page->page->webView()) || (look && look->keeping)))
+            lapseApprovals();
+        submits = sendApprovals.draw(*tab, site, true);
+    }
     // A download the steps set off waits for the user's Allow: the answer says so, or the model
     // would take the step for one that did nothing.
     WebKitWebView* actedView = page->page->webView();

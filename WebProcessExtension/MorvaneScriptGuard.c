@@ -840,13 +840,9 @@ static gboolean passes(Gate* gate, const Grant* grant, const char* line) {
     if (!morvaneSendGoesUnshown(line) || likeBarred(gate, line)) return FALSE;
     // A secret goes in the form its card showed, whatever the agent typed into its fields.
     if (morvaneSendCarriesSecret(line)) {
-        gboolean shown = FALSE;
-        for (char** one = grant->lines; !shown && one && *one; one++) {
-            char* form = morvaneSendAnyValues(*one);
-            shown = morvaneSendShown(line, form);
-            g_free(form);
-        }
-        return shown;
+        for (char** one = grant->lines; one && *one; one++)
+            if (morvaneSendSecretsShown(line, *one)) return TRUE;
+        return FALSE;
     }
     return toOwnSite(gate, line) || toShownSite(grant, line);
 }

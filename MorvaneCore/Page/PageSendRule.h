@@ -77,6 +77,9 @@ gboolean morvaneSendGoesUnshown(const char* line);
 // Whether the send `line` carries a secret (a password, a card's number or code): a form field
 // the reader marked so but for a token the page set, or fields that could not be told at all.
 gboolean morvaneSendCarriesSecret(const char* line);
+// Whether a card that showed the form `shown` showed the secrets `line` carries: a send like it,
+// encoded alike, each of its secret fields among the fields the card showed, whatever their values.
+gboolean morvaneSendSecretsShown(const char* line, const char* shown);
 // `shown` as an approval of like sends: the same form, each send with values of its own.
 char* morvaneSendAnyValues(const char* shown);
 // The line that approves one send whose fields are not read, whatever it carries (not a socket's

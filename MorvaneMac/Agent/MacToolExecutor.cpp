@@ -684,8 +684,9 @@ std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const 
         const auto differs = PageSendShape::differs(sent, shown);
         sends += std::string(sends.empty() ? "" : "; and ") + sent.described(8) + (differs ? " (" + *differs + ")" : "");
     }
-    return PageSendHold::heldSentence("The page", named) + " That is not what the user approved: an approval lets go only "
-           "what its card showed, with its values, and the page would send " + sends +
+    return PageSendHold::heldSentence("The page", named) + " That is not what the user approved: an approval lets a password "
+           "or card number go only in a form its card showed, and a send like one stopped before the card only as "
+           "the card showed it, and the page would send " + sends +
            (whole ? ". Call request_action_confirmation again, and its card will show this send; then do this step again."
                   : ". No card can show it whole, so ask the user to send it themselves.");
 }

@@ -54,6 +54,23 @@ TEST(PageSendApprovals, TheCardsShowsAreKeptForSecrets) {
     char* unread = morvaneSendScriptLine("POST", "http://shop.example/pay");
     EXPECT_FALSE(morvaneSendCarriesSecret(unread));
     g_free(unread);
+    // A token the page set in its form is no secret of the user's.
+    EXPECT_FALSE(morvaneSendCarriesSecret(line("http://shop.example/orders", "authenticity_token=*abc&email=a").c_str()));
+    // A secret goes only in a form whose card named its field, whatever the values typed since.
+    const std::string signUp = line("http://shop.example/signup", "email=&password=*");
+    struct Case {
+        const char* name;
+        std::string sent;
+        bool shown;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"the form the card showed, filled and its box ticked",
+              line("http://shop.example/signup", "email=a%40b.example&password=*hunter22&terms=accepted"), true},
+             {"another path", line("http://shop.example/login", "email=a%40b.example&password=*hunter22"), false},
+             {"another origin", line("http://else.example/signup", "email=a%40b.example&password=*hunter22"), false},
+             {"a secret the card did not name", line("http://shop.example/signup", "email=a&password=*x&card=*4111111111111111"), false},
+         })
+        EXPECT_EQ(bool(morvaneSendSecretsShown(c.sent.c_str(), signUp.c_str())), c.shown) << c.name;
     PageSendApprovals approvals;
     approvals.approve(tab, "shop.example", {newsletter});
     approvals.approve(tab, "shop.example", {pay, newsletter});

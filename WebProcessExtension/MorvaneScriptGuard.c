@@ -939,6 +939,12 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, gbool
     }
     if (grant != gate) ((Grant*)grant)->sends--;
     gate->approvals--;
+    // What an earlier step stopped goes once on the card that showed it: the page's tries again of
+    // it after that are no new send of the action's.
+    for (guint i = 0; gate->stops && i < gate->stops->len; i++) {
+        Stop* earlier = g_ptr_array_index(gate->stops, i);
+        if (earlier->step < gate->step && morvaneSendLike(line, earlier->line)) earlier->barred = TRUE;
+    }
     gate->holdSent++;
     if (!gate->spent) gate->spent = g_ptr_array_new_with_free_func(g_free);
     if (gate->spent->len < SPENT_NAMED_AT_MOST) g_ptr_array_add(gate->spent, g_strdup(line));

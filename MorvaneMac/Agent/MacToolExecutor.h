@@ -78,6 +78,8 @@ public:
     PageSendApprovals sendApprovals;
     // The user wrote to the running agent: what they approved before is theirs to give again.
     void userSpoke();
+    // The action the page approvals were for ends: its tabs' holds let nothing more go on them.
+    void lapseApprovals();
     // The site key of a view's page; empty for a page without a host.
     static std::string siteOf(WebKitWebView* view);
     std::chrono::milliseconds scriptTimeout = MobilePageScripts::timeout;
@@ -151,8 +153,6 @@ private:
     // The model's code in a tab (MacToolExecutorScript.cpp).
     Task<std::expected<ToolOutput, MacToolError>> runScript(JSONValue input);
 
-    // The action the page approvals were for ends: its tabs' holds let nothing more go on them.
-    void lapseApprovals();
     // What the page of the tab a step names held after the agent's last act there, as the lines
     // that step's answer begins with.
     Task<std::vector<std::string>> heldAfterLastAct(const JSONValue& input);

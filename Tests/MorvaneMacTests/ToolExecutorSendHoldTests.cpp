@@ -315,14 +315,14 @@ TEST(ToolExecutorSendHold, InAskFirstModeASendThatIsNoSubmitEventIsHeldAndTheAns
     f.open(site.page("fetch-post"));
     EXPECT_TRUE(site.sends.empty());
 
-    // An approval lets one such send go, and the gate's count spends it.
+    // An approval lets such a send go, and lasts for the rest of the action.
     f.approve();
     snapshot = f.open(site.page("fetch-post"));
     const ToolOutput fetched = f.run("act", act("click", refOf(snapshot, "Send")));
     EXPECT_FALSE(fetched.isError) << textOf(fetched);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST fetched"});
-    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    EXPECT_EQ(f.executor->scriptRun.approvals, 1);
 }
 
 // A held act's answer names the action that waits for the user (the click that would send, not
@@ -459,7 +459,7 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
 
 // A script on the user's approvals sends as many changing requests as they number, each
 // spending one; the rest are held as with none, wherever the send starts.
-TEST(ToolExecutorSendHold, AScriptSendsOneChangingRequestPerApprovalAndTheRestAreHeld) {
+TEST(ToolExecutorSendHold, AScriptSendsWhatItsActionTakesOnOneApproval) {
     const std::string fetchThenForm = R"JS(const out = [];
 try { await fetch('/echo', {method: 'POST', body: 'fetched'}); out.push('fetch went'); } catch (e) { out.push('fetch held'); }
 try { document.querySelector('form').submit(); out.push('form went'); } catch (e) { out.push('form held'); }
@@ -507,26 +507,24 @@ return out.join(', ');)JS";
         "send 1 changing request" + heldTail;
     const std::string both = "2 changing requests were sent on the user's approval.";
     const char* posts = "script-posts";
+    // One approval is for the action, however many sends the script makes; a batch is the same.
     const std::vector<Case> cases = {
         {"no approval", posts, "isolated", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str(), 0},
-        {"one approval", posts, "isolated", "", fetchThenForm, "fetch went, form held", {"POST fetched"},
-         oneOfTwo.c_str(), 0},
-        {"a batch of two", posts, "isolated", ",\"batch\":2", fetchThenForm, "fetch went, form went",
-         {"POST fetched", "POST form=posted"}, both.c_str(), 0},
-        {"a batch of three", posts, "isolated", ",\"batch\":3", fetchThenForm, "fetch went, form went",
+        {"one approval", posts, "isolated", "", fetchThenForm, "fetch went, form went",
          {"POST fetched", "POST form=posted"}, both.c_str(), 1},
-        {"one approval, form first", posts, "isolated", "", formThenBeacon, "form went, beacon held",
-         {"POST form=posted"}, oneOfTwo.c_str(), 0},
+        {"a batch of two", posts, "isolated", ",\"batch\":2", fetchThenForm, "fetch went, form went",
+         {"POST fetched", "POST form=posted"}, both.c_str(), 1},
+        {"one approval, form first", posts, "isolated", "", formThenBeacon, "form went, beacon went",
+         {"POST beacon", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
+        // The page's own form post the script sets off is a navigation, still refused while a script runs.
         {"one approval, the page's own send", posts, "isolated", "", fetchThenPage, "page post held", {"POST fetched"},
-         oneOfTwo.c_str(), 0},
+         oneOfTwo.c_str(), 1},
         {"one approval, a post the site moves on", posts, "isolated", "", moved, "fetch went",
-         {"POST moved", "POST moved"}, "1 changing request was sent on the user's approval.", 0},
+         {"POST moved", "POST moved"}, "1 changing request was sent on the user's approval.", 1},
         {"one approval, a frame's form", "frame-same-origin", "isolated", "", fetchThenFrameForm,
-         "fetch went, form held", {"POST fetched"}, oneOfTwo.c_str(), 0},
-        {"a batch of two, a frame's form", "frame-same-origin", "isolated", ",\"batch\":2", fetchThenFrameForm,
-         "fetch went, form went", {"POST fetched", "POST note=one+box"}, both.c_str(), 0},
-        {"one approval, page world", posts, "page", "", fetchThenForm, "fetch went, form held", {"POST fetched"},
-         oneOfTwo.c_str(), 0},
+         "fetch went, form went", {"POST fetched", "POST note=one+box"}, both.c_str(), 1},
+        {"one approval, page world", posts, "page", "", fetchThenForm, "fetch went, form went",
+         {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
         {"no approval, page world", posts, "page", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str(), 0},
     };
     SendSite site;
@@ -633,7 +631,9 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
                   c.toldHeld)
             << textOf(next);
         EXPECT_EQ(site.sends, c.sends);
-        EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+        // The approval lasts while its action does.
+        EXPECT_EQ(f.executor->scriptRun.approvals, c.approved && !c.userWrites ? 1 : 0);
+        f.executor->lapseApprovals();
     }
 
     // The next step sends what the hold cancelled after the fill, the same send: it is told as the
@@ -784,7 +784,7 @@ TEST(ToolExecutorSendHold, AWindowThePageOpenedSendsNothingTheStepSetsOff) {
         ASSERT_TRUE(runUntil([&] { return site.sends.size() >= c.sends.size(); }, 20s));
         f.open(site.page("fetch-post"));
         EXPECT_EQ(site.sends, c.sends);
-        EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+        f.executor->lapseApprovals();
     }
     for (GtkWidget* window : windows) gtk_window_destroy(GTK_WINDOW(window));
 }
@@ -899,9 +899,10 @@ TEST(ToolExecutorSendHold, AStepsHoldLastsUntilTheUserActsWhateverThePageSendsLa
     }
 }
 
-// One approval lets one send go; the same page's second charge, seconds after the step answered
-// (past when a hold that ended by the clock would have let go), is held, and the tab stays held.
-TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
+// One approval is for the action: the same page's second charge, seconds after the step answered,
+// goes on it while the action lasts; once the user writes to the agent the action is over, and a
+// third is held, the tab staying held.
+TEST(ToolExecutorSendHold, AnApprovalLastsForItsActionAndNoLonger) {
     SendSite site;
     Fixture f;
     f.startRun();
@@ -915,8 +916,12 @@ TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
     EXPECT_FALSE(AgentAsks::isHeld(textOf(paid))) << textOf(paid);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     f.inPage("chargeAgainLater(); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST charge=first", "POST charge=second"}));
+    f.executor->userSpoke();
+    f.inPage("delete document.body.dataset.tried; chargeAgainLater(); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
-    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=first"});
+    EXPECT_EQ(site.sends.size(), 2u);
     EXPECT_TRUE(PageSendHold::stays(f.browser->page(*f.executor->currentTab)->webView()));
 }
 

@@ -442,9 +442,9 @@ TEST(PageSendApprovals, AGrantIsForWhatItsCardShowed) {
     EXPECT_EQ(approvals.draw(tab, "news.example"), PageSendApprovals::pass);
     EXPECT_EQ(approvals.shows(tab, "news.example"), (std::vector<std::string>{news, login}));
     EXPECT_TRUE(approvals.shows(tab, "other.example").empty());
-    // One whose card showed nothing leaves the sends unbound, as before.
+    // One whose card showed nothing adds nothing to what the cards showed.
     approvals.approve(tab, "news.example");
-    EXPECT_TRUE(approvals.shows(tab, "news.example").empty());
+    EXPECT_EQ(approvals.shows(tab, "news.example"), (std::vector<std::string>{news, login}));
     approvals.lapse();
     EXPECT_TRUE(approvals.shows(tab, "news.example").empty());
 }

@@ -406,7 +406,7 @@ TEST(ToolExecutorSendHold, AFormSentInsideAFrameEndsTheStepAtOnceWithoutAskFirst
     }
 }
 
-TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenTheUserWrites) {
+TEST(ToolExecutorSendHold, AnApprovalIsForItsTabAndSiteAndLapsesWhenTheUserWrites) {
     SendSite site;
     Fixture f;
     f.startRun();
@@ -416,24 +416,22 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
     };
     auto posted = [&](std::size_t count) { return runUntil([&] { return site.sends.size() >= count; }, 20s); };
 
-    // Given on 127.0.0.1, the approval is not for localhost; on its own site one act sends one POST.
+    // Given on 127.0.0.1, the approval is not for localhost; on its own site one act sends both
+    // its POSTs, which the answer says first: the step is not to be done again.
     f.open(site.page("fetch-post"));
     f.approve();
     ToolOutput away = click(site.elsewhere("fetch-post"), "Send");
     EXPECT_TRUE(away.isError) << textOf(away);
     EXPECT_EQ(f.executor->scriptRun.approvals, 1);
-    // The approved send went, which the answer says first: the step is not to be done again, and
-    // the second send needs an approval of its own.
     ToolOutput both = click(site.page("two-sends"), "Send both");
     EXPECT_FALSE(both.isError) << textOf(both);
     EXPECT_TRUE(textOf(both).starts_with("Sent on the user's approval: a POST to http://127.0.0.1:")) << textOf(both);
-    EXPECT_NE(textOf(both).find("note: besides, the page would send a POST to 127.0.0.1"), std::string::npos) << textOf(both);
-    ASSERT_TRUE(posted(1));
+    ASSERT_TRUE(posted(2));
     f.open(site.page("fetch-post"));
-    EXPECT_EQ(site.sends, std::vector<std::string>{"POST first"});
-    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST first", "POST second"}));
+    EXPECT_EQ(f.executor->scriptRun.approvals, 1);
 
-    // A batch of two lets two like sends go.
+    // A batch is one approval as any other.
     site.sends.clear();
     f.approve(",\"batch\":2");
     both = click(site.page("two-sends"), "Send both");
@@ -443,6 +441,7 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
 
     // What the user approved lapses when they write to the agent again; a Messages approval is
     // for its messages only.
+    f.executor->lapseApprovals();
     site.sends.clear();
     auto own = f.agent->executor(f.chat);
     own->sendApprovals.approve(std::nullopt, "");
@@ -983,9 +982,9 @@ TEST(ToolExecutorSendHold, ATabTheAgentsClickOpensIsHeldFromItsFirstRequest) {
 }
 
 // One approval, and two charges: the tab the agent's click opened charges at load, by a script or
-// by its form, and its opener after it. The opened tab spends the acting tab's approvals, so its
-// charge goes and the opener's is held, and the next step on the opener names it.
-TEST(ToolExecutorSendHold, OneApprovalLetsOneSendGoFromTheActingTabAndTheTabItOpened) {
+// by its form, on the acting tab's approval; once the user writes to the agent the opener's later
+// charge is held, and the next step on the opener names it.
+TEST(ToolExecutorSendHold, AnApprovalLetsTheActionsSendGoFromTheTabItOpenedAndNothingAfterIt) {
     for (const char* how : {"fetch", "form"}) {
         SCOPED_TRACE(how);
         // A fresh agent each time: a card shows what was held before it.
@@ -998,6 +997,8 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneSendGoFromTheActingTabAndTheTabItOp
         EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
         ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
         EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});
+        // The action is over once the user writes to the agent: what the page sends then is held.
+        f.executor->userSpoke();
         f.inPage("charge(); true");
         EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
         EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});

@@ -220,6 +220,9 @@ static int take(const char* token, gpointer data) {
     Gate* gate = gateOf(*(guint64*)data, FALSE);
     if (!holdIsOn(gate)) return gate && gate->takesRefused ? 0 : -1;
     if (gate->approvals <= 0) return 0;
+    // An action's approval is judged where the request leaves, by the sites it goes to.
+    for (guint i = 0; gate->grant && i < gate->grant->len; i++)
+        if (((Grant*)g_ptr_array_index(gate->grant, i))->sends >= MORVANE_SEND_PASS) return 1;
     gate->approvals--;
     gate->holdSent++;
     gate->takenAhead++;
@@ -787,20 +790,75 @@ static gboolean typedAs(Gate* gate, const char* line, const char* shown) {
     return FALSE;
 }
 
-// The approval a send `line` would go on: NULL when none is left whose card showed it, the gate
-// itself standing for "any" when the hold has approvals and no cards' sends to match (PageSendRule.h
-// says what goes on those).
+// The host of the send `line`, or NULL. Freed with g_free.
+static char* hostOfLine(const char* line) {
+    const char* origin = line ? strchr(line, '\t') : NULL;
+    const char* end = origin ? strchr(origin + 1, '\t') : NULL;
+    if (!end) return NULL;
+    char* text = g_strndup(origin + 1, (gsize)(end - origin - 1));
+    GUri* uri = g_uri_parse(text, G_URI_FLAGS_NONE, NULL);
+    char* host = uri && g_uri_get_host(uri) ? g_ascii_strdown(g_uri_get_host(uri), -1) : NULL;
+    if (uri) g_uri_unref(uri);
+    g_free(text);
+    return host;
+}
+
+// Whether the send `line` goes to a site whose send the grant's card showed.
+static gboolean toShownSite(const Grant* grant, const char* line) {
+    char* host = hostOfLine(line);
+    gboolean shown = FALSE;
+    for (char** one = grant->lines; host && !shown && one && *one; one++) {
+        char* site = hostOfLine(*one);
+        shown = site && (onSite(host, site) || onSite(site, host));
+        g_free(site);
+    }
+    g_free(host);
+    return shown;
+}
+
+// Whether the send `line` is like one the hold stopped before the card of the step's approvals.
+static gboolean likeBarred(Gate* gate, const char* line) {
+    for (guint i = 0; gate->stops && i < gate->stops->len; i++) {
+        const Stop* stop = g_ptr_array_index(gate->stops, i);
+        if (stop->barred && morvaneSendLike(line, stop->line)) return TRUE;
+    }
+    return FALSE;
+}
+
+// Whether the grant's card showed the send `line`, with what the agent typed into it since.
+static gboolean shownBy(Gate* gate, const Grant* grant, const char* line) {
+    for (char** one = grant->lines; one && *one; one++)
+        if (!morvaneSendIsAnyScript(*one) && (morvaneSendShown(line, *one) || typedAs(gate, line, *one))) return TRUE;
+    return FALSE;
+}
+
+// An approval of an action lets go what goes to the sites its card named (the page's, its frames',
+// and those of the sends it showed); a send that carries a secret, or one like what was stopped
+// before its card, only where its card showed it.
+static gboolean passes(Gate* gate, const Grant* grant, const char* line) {
+    if (shownBy(gate, grant, line)) return TRUE;
+    if (!morvaneSendGoesUnshown(line) || likeBarred(gate, line)) return FALSE;
+    // A secret goes in the form its card showed, whatever the agent typed into its fields.
+    if (morvaneSendCarriesSecret(line)) {
+        for (char** one = grant->lines; one && *one; one++)
+            if (morvaneSendSecretsShown(line, *one)) return TRUE;
+        return FALSE;
+    }
+    return toOwnSite(gate, line) || toShownSite(grant, line);
+}
+
+// The approval a send `line` would go on: NULL when none lets it go, the gate itself standing for
+// "any" when the hold has approvals and no cards' sends to match (PageSendRule.h says what goes on
+// those).
 static gpointer grantFor(Gate* gate, const char* line) {
     if (gate->approvals <= 0) return NULL;
     if (!gate->grant || gate->grant->len == 0) return morvaneSendGoesUnshown(line) ? gate : NULL;
     for (guint i = 0; i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
         if (grant->sends <= 0) continue;
-        gboolean shown = (!grant->lines || !*grant->lines) && morvaneSendGoesUnshown(line);
-        for (char** one = grant->lines; !shown && one && *one; one++)
-            shown = morvaneSendIsAnyScript(*one) ? toOwnSite(gate, line) && morvaneSendShown(line, *one)
-                                                 : morvaneSendShown(line, *one) || typedAs(gate, line, *one);
-        if (shown) return grant;
+        const gboolean unshown = (!grant->lines || !*grant->lines) && morvaneSendGoesUnshown(line);
+        if (grant->sends >= MORVANE_SEND_PASS ? passes(gate, grant, line) : unshown || shownBy(gate, grant, line))
+            return grant;
     }
     return NULL;
 }
@@ -881,6 +939,12 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, gbool
     }
     if (grant != gate) ((Grant*)grant)->sends--;
     gate->approvals--;
+    // What an earlier step stopped goes once on the card that showed it: the page's tries again of
+    // it after that are no new send of the action's.
+    for (guint i = 0; gate->stops && i < gate->stops->len; i++) {
+        Stop* earlier = g_ptr_array_index(gate->stops, i);
+        if (earlier->step < gate->step && morvaneSendLike(line, earlier->line)) earlier->barred = TRUE;
+    }
     gate->holdSent++;
     if (!gate->spent) gate->spent = g_ptr_array_new_with_free_func(g_free);
     if (gate->spent->len < SPENT_NAMED_AT_MOST) g_ptr_array_add(gate->spent, g_strdup(line));

@@ -413,6 +413,56 @@ gboolean morvaneSendGoesUnshown(const char* line) {
     return split(line, &parts) && !is(&parts, 0, "SOCKET");
 }
 
+static gboolean pagesToken(const char* name, gsize length) {
+    char* lower = g_ascii_strdown(name, (gssize)length);
+    const gboolean token = strstr(lower, "token") || strstr(lower, "csrf") || strstr(lower, "nonce");
+    g_free(lower);
+    return token;
+}
+
+// Whether the fields `parts` shows name `name`.
+static gboolean names(const Parts* parts, const char* name, gsize length) {
+    const char* end = parts->start[7] + parts->length[7];
+    for (const char* at = parts->start[7]; at < end;) {
+        const char* next = memchr(at, '&', (gsize)(end - at));
+        if (!next) next = end;
+        const char* equals = memchr(at, '=', (gsize)(next - at));
+        const gsize named = (gsize)((equals ? equals : next) - at);
+        if (named == length && memcmp(at, name, length) == 0) return TRUE;
+        at = next + 1;
+    }
+    return FALSE;
+}
+
+// Whether the send `parts` carries a secret that `shown` (NULL: none) did not name among its fields.
+static gboolean secretBeyond(const Parts* parts, const Parts* shown) {
+    if (is(parts, 3, "*")) return FALSE;
+    if (is(parts, 4, "?")) return TRUE;
+    const char* end = parts->start[7] + parts->length[7];
+    for (const char* at = parts->start[7]; at < end;) {
+        const char* next = memchr(at, '&', (gsize)(end - at));
+        if (!next) next = end;
+        const char* equals = memchr(at, '=', (gsize)(next - at));
+        // A token the page put in its form is the page's, not a secret the user gives.
+        if (equals && equals + 1 < next && equals[1] == '*' && !pagesToken(at, (gsize)(equals - at)) &&
+            !(shown && names(shown, at, (gsize)(equals - at))))
+            return TRUE;
+        at = next + 1;
+    }
+    return FALSE;
+}
+
+gboolean morvaneSendCarriesSecret(const char* line) {
+    Parts parts;
+    return split(line, &parts) && secretBeyond(&parts, NULL);
+}
+
+gboolean morvaneSendSecretsShown(const char* line, const char* shown) {
+    Parts sent, card;
+    if (!split(line, &sent) || !split(shown, &card) || is(&card, 3, "*") || isCut(&card)) return FALSE;
+    return morvaneSendLike(line, shown) && same(&sent, &card, 3) && !secretBeyond(&sent, &card);
+}
+
 char* morvaneSendAnyValues(const char* shown) {
     Parts parts;
     if (!split(shown, &parts) || is(&parts, 3, "*")) return g_strdup(shown ? shown : "");

@@ -46,6 +46,9 @@ G_BEGIN_DECLS
 #define MORVANE_SEND_ADDRESS_AT_MOST 2000
 #define MORVANE_SEND_LONG_SHOWN_LEAST 80
 #define MORVANE_SEND_ANY_VALUES "any"
+// The sends an approval of an action gives: more than any action sends, so it is never spent. It
+// lasts until the action ends, and lets go only what goes to the sites its card named.
+#define MORVANE_SEND_PASS G_GINT64_CONSTANT(1000000000000)
 
 // The line of a send of `method` to `address` whose fields are not read. Freed with g_free.
 char* morvaneSendScriptLine(const char* method, const char* address);
@@ -71,6 +74,12 @@ gboolean morvaneSendLike(const char* line, const char* other);
 // anything but a socket's message, which a page writes by itself (a heartbeat) and no card of
 // that kind was about.
 gboolean morvaneSendGoesUnshown(const char* line);
+// Whether the send `line` carries a secret (a password, a card's number or code): a form field
+// the reader marked so but for a token the page set, or fields that could not be told at all.
+gboolean morvaneSendCarriesSecret(const char* line);
+// Whether a card that showed the form `shown` showed the secrets `line` carries: a send like it,
+// encoded alike, each of its secret fields among the fields the card showed, whatever their values.
+gboolean morvaneSendSecretsShown(const char* line, const char* shown);
 // `shown` as an approval of like sends: the same form, each send with values of its own.
 char* morvaneSendAnyValues(const char* shown);
 // The line that approves one send whose fields are not read, whatever it carries (not a socket's

@@ -208,25 +208,23 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
 void MacToolExecutor::startRun() {
     differ_ = SnapshotDiffer();
     scriptRun.reset();
-    sendApprovals.lapse();
+    lapseApprovals();
     messageApprovals.clear();
     pendingSends.clear();
     if (currentTab) previousTab = currentTab;
     currentTab.reset();
 }
 
-void MacToolExecutor::userSpoke() {
-    sendApprovals.lapse();
-    if (auto browser = browser_.lock())
-        for (const UUID& tab : sessionTabs)
-            if (auto page = browser->page(tab)) PageSendHold::approvalsLapsed(page->webView());
-    scriptRun.approvals = 0;
-}
+void MacToolExecutor::userSpoke() { lapseApprovals(); }
 
-void MacToolExecutor::spendApprovals(UUID tab, const std::string& site, std::int64_t sent,
-                                     const std::vector<std::string>& lines, bool lapses) {
-    sendApprovals.spend(tab, site, sent, lines, lapses);
-    scriptRun.approvals = sendApprovals.left();
+// The action the approvals were for has ended: what its pages send from now on waits again.
+void MacToolExecutor::lapseApprovals() {
+    if (!sendApprovals.grants.empty())
+        if (auto browser = browser_.lock())
+            for (const UUID& tab : sessionTabs)
+                if (auto page = browser->page(tab)) PageSendHold::approvalsLapsed(page->webView());
+    sendApprovals.lapse();
+    scriptRun.approvals = 0;
 }
 
 Task<std::vector<std::string>> MacToolExecutor::heldAfterLastAct(const JSONValue& input) {
@@ -241,11 +239,8 @@ Task<std::vector<std::string>> MacToolExecutor::heldAfterLastAct(const JSONValue
     std::shared_ptr<MacPage> page = tab ? browser->page(*tab) : nullptr;
     WebKitWebView* view = page ? page->webView() : nullptr;
     if (!view || !PageSendHold::hasStayingHeld(view)) co_return std::vector<std::string>{};
-    const std::string site = siteOf(view);
     auto asking = PageSendHold::stayingHeld(view);
     const PageSendHold::Held held = co_await std::move(asking);
-    // What went after the act is spent; what was left when the act ended was kept as the act left it.
-    if (held.sent > 0) spendApprovals(*tab, site, held.sent, held.spent, false);
     co_return PageSendHold::afterNotes(held);
 }
 
@@ -650,6 +645,23 @@ std::string downloadWaits(const MacUserDownloads::Held& waiting, std::size_t bef
 }  // namespace
 
 namespace {
+// What one Allow lets go, in the one sentence a card says it in.
+std::string actionSentence(const std::string& site, const std::vector<PageSendShape>& shapes) {
+    std::vector<std::string> sites;
+    if (!site.empty()) sites.push_back(site);
+    for (const auto& shape : shapes)
+        if (auto host = hostOf(shape.origin); host && !host->empty()) {
+            const std::string key = MobileAgentSites::siteKey(*host);
+            if (std::find(sites.begin(), sites.end(), key) == sites.end()) sites.push_back(key);
+        }
+    std::string named;
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        named += (i == 0 ? "" : i + 1 == sites.size() ? " and " : ", ") + sites[i];
+    return "Allow lets the agent's steps in this tab send what this takes to " +
+           (named.empty() ? std::string("this page's site") : named) +
+           " until it asks again or stops, and a password or card number only as shown here.";
+}
+
 // At most this much of a card's reading is the page's sends, as the card shows them.
 constexpr std::size_t readingAtMost = 24000;
 
@@ -672,8 +684,9 @@ std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const 
         const auto differs = PageSendShape::differs(sent, shown);
         sends += std::string(sends.empty() ? "" : "; and ") + sent.described(8) + (differs ? " (" + *differs + ")" : "");
     }
-    return PageSendHold::heldSentence("The page", named) + " That is not what the user approved: an approval lets go only "
-           "what its card showed, with its values, and the page would send " + sends +
+    return PageSendHold::heldSentence("The page", named) + " That is not what the user approved: an approval lets a password "
+           "or card number go only in a form its card showed, and a send like one stopped before the card only as "
+           "the card showed it, and the page would send " + sends +
            (whole ? ". Call request_action_confirmation again, and its card will show this send; then do this step again."
                   : ". No card can show it whole, so ask the user to send it themselves.");
 }
@@ -799,21 +812,28 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     if (const JSONValue::Array* list = input["actions"] ? input["actions"]->arrayValue() : nullptr) actions = *list;
     auto bridge = page->bridge;
     std::vector<JSONValue> steps = actions;
-    // In Ask first mode a step that sends a form spends an approval the user gave just before, as
-    // a script's changing request does; without one it fails and nothing is sent.
+    // In Ask first mode what a step sets off goes on the approval of the action it is part of;
+    // without one it fails and nothing is sent.
     std::optional<std::int64_t> submits;
     const std::string site = siteOf(page->page->webView());
-    if (asksFirstOn(page->page->webView())) submits = sendApprovals.draw(*tab, site);
+    if (asksFirstOn(page->page->webView())) {
+        // The user took the tab back since the action's last act there: the action is over.
+        const auto look = PageSendHold::look(page->page->webView());
+        if (sendApprovals.actedOn(*tab) && (!PageSendHold::stays(page->page->webView()) || (look && look->keeping)))
+            lapseApprovals();
+        submits = sendApprovals.draw(*tab, site, true);
+    }
     // A download the steps set off waits for the user's Allow: the answer says so, or the model
     // would take the step for one that did nothing.
     WebKitWebView* actedView = page->page->webView();
     // A hold left on by an earlier step that asked first would hold what this one may send.
     if (!submits) PageSendHold::letGo(actedView);
-    // Only what the approvals' cards showed goes on them, each send on one whose card showed it.
+    // What the approvals' cards showed: a secret, or a send like one stopped before them, goes only so.
     const std::vector<std::string> granted = submits ? sendApprovals.shows(*tab, site) : std::vector<std::string>{};
     if (submits) {
         std::vector<PageSendReading::Grant> grants;
-        for (const auto& drawn : sendApprovals.drawn(*tab, site)) grants.push_back({drawn.sends, drawn.shows});
+        for (const auto& drawn : sendApprovals.drawn(*tab, site))
+            grants.push_back({PageSendApprovals::pass, drawn.shows});
         PageSendReading::grant(actedView, grants);
     }
     const std::size_t waitingBefore = waitingDownloads(actedView);
@@ -824,16 +844,13 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     std::optional<MacPageDialogRequest> asked;
     auto acting = unlessThePageAsks(actedView, bridge->act(std::move(steps), actLimit, submits), bridge, asked);
     auto answered = co_await std::move(acting);
-    // The approvals drawn can no longer be counted: they are spent, and the tab stays held.
     if (!answered) {
-        if (submits) spendApprovals(*tab, site, *submits);
         if (!asked) co_return fail("The step was stopped while its page did not answer.");
         co_return ToolOutput::text(askedAnswer(*asked));
     }
     auto acted = std::move(*answered);
     // An act that failed on the way may have sent what it was allowed to.
     if (!acted) {
-        if (submits) spendApprovals(*tab, site, *submits);
         co_return fail(acted.error().description());
     }
     const PageAgentBridge::ActOutcome outcome = std::move(*acted);
@@ -887,22 +904,18 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // unless a send went on the user's approval, which is what the act was for. What the page
     // tried again of an earlier step's is no part of this one.
     const bool approvedSent = submits && outcome.submitted > 0;
-    const bool held = !approvedSent && (!outcome.held.empty() || !outcome.elsewhere.empty());
     std::vector<std::string> unapproved;
-    if (!outcome.held.empty() && !granted.empty()) {
+    if (!outcome.held.empty() && submits) {
         auto asking = PageSendReading::unapproved(actedView);
         unapproved = co_await std::move(asking);
     }
-    // A send refused as not what a card showed used no approval: what the cards showed still may go.
-    // So it may after a step that only typed into the page and sent nothing on it: what the agent
-    // types into the form its card showed goes with it, in the step that sends it.
-    const bool typedOnly = outcome.submitted == 0 && !actions.empty() &&
-                           std::all_of(actions.begin(), actions.end(), [](const JSONValue& action) {
-                               const std::string* type = str(action, "type");
-                               return type && ((*type == "fill" && action["submit"].boolValue() != true) || *type == "select");
-                           });
-    if (submits) spendApprovals(*tab, site, outcome.submitted, outcome.spent, unapproved.empty() && !typedOnly);
-    if (approvedSent) {
+    // A secret, or a send like one stopped before the card, the card did not show is held however
+    // much else of the action went.
+    const bool held = (!approvedSent || !unapproved.empty()) && (!outcome.held.empty() || !outcome.elsewhere.empty());
+    if (approvedSent && !unapproved.empty()) {
+        report.push_back(approvedWent(outcome.submitted, outcome.spent));
+        report.push_back(unapprovedRefusal(unapproved, granted));
+    } else if (approvedSent) {
         report.push_back(approvedWent(outcome.submitted, outcome.spent));
         if (!outcome.held.empty()) tabNotes.push_back(alsoHeld(PageSendHold::heldSentence("besides, the page", outcome.held)));
         if (!outcome.elsewhere.empty())
@@ -1397,12 +1410,12 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
     // Beside the model's words the card shows what the page would send as the program reads it:
     // what the tab's last act stopped while it ran (on this document, since the user last took the
     // tab back; the form the act was refused for, where it was), or else its forms as they stand.
-    // The approval is for that, where several forms could post for the one the user picks, with
-    // what the agent types into it from now on; one of forms as they stand is also for one send of
-    // the page's script, which no card can show. Nothing stopped before that act goes on it.
+    // The approval is for the action: what its steps send to the sites the card names, a secret or
+    // a send like one stopped before the card only as the card showed it.
     std::vector<std::string> shows;
     std::vector<PageSendShape> shapes;
-    bool formsAsTheyStand = false;
+    // The agent's next card ends the action the last one was for.
+    if (!sends) lapseApprovals();
     if (!sends)
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
@@ -1410,7 +1423,7 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                     auto reading = PageSendReading::read(shown->webView());
                     const PageSendReading::Reading read = co_await std::move(reading);
                     // The reading is bounded as a whole: a send past the bound is not on the card,
-                    // and the approval does not let it go.
+                    // and a secret in it does not go on the approval.
                     std::size_t size = 0, unshown = 0;
                     for (const auto& line : read.lines)
                         if (auto shape = PageSendShape::parse(line)) {
@@ -1423,23 +1436,16 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                             shapes.push_back(*shape);
                             shows.push_back(line);
                         }
-                    const bool choose = !read.held && shapes.size() > 1;
-                    formsAsTheyStand = read.reached && !read.held && !shapes.empty();
-                    if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held, choose);
+                    if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held, false);
                     if (read.reached && unshown)
                         *request.reading += " " + (unshown == 1 ? std::string("One more send") : std::to_string(unshown) + " more sends") +
-                                            " would make the card too long to show, so it is not on it: this approval "
-                                            "lets none of that go.";
-                    if (choose) {
-                        for (const auto& shape : shapes) request.choices.push_back(shape.described());
-                        request.choices.push_back(PageSendShape::anyScriptChoice());
-                    }
+                                            " would make the card too long to show, so it is not on it.";
                     if (read.reached && read.held && !shapes.empty())
                         request.note = (request.note ? *request.note + " " : std::string()) +
                                        "Morvane cancelled what the page tried to send: nothing of it waits to go. "
-                                       "Allowing lets the agent's next step send it, once.";
+                                       "Allowing lets the agent's next steps send it again.";
+                    if (read.reached) request.note = (request.note ? *request.note + " " : std::string()) + actionSentence(siteOf(shown->webView()), shapes);
                 }
-    const bool choose = !request.choices.empty();
 
     auto agent = agent_.lock();
     if (!agent) co_return ToolOutput::text(declined, true);
@@ -1459,37 +1465,11 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
                 if (auto shown = browser->page(*at)) site = siteOf(shown->webView());
-        // Of several forms, the one the user picked; none picked lets none of them go.
-        std::string picked;
-        if (choose) {
-            if (!answer.choice || *answer.choice > shows.size())
-                co_return ToolOutput::text("The user approved without picking which of the page's forms may post, so "
-                                           "none may; ask again if a form should be sent.",
-                                           true);
-            // The last choice is none of the forms: only a send of the page's script.
-            if (*answer.choice == shows.size()) {
-                picked = " The approval lets go only one send made by the page's own script, and none of its forms.";
-                shows.clear();
-            } else {
-                picked = " The approval lets go only " + shapes[*answer.choice].described(8) +
-                         ", and one send made by the page's own script.";
-                shows = {shows[*answer.choice]};
-            }
-        }
-        // A batch's like sends each carry values of their own.
-        if (batch >= 1)
-            for (auto& line : shows) line = PageSendShape::anyValues(line);
-        // A send of the page's script can't be shown: an approval of its forms lets one go too, on
-        // an approval of its own, so that a draft the page saves as the agent types spends it and
-        // not the form's.
-        // An earlier card's send of the page's script that was not used lapses with this card.
-        std::erase_if(sendApprovals.grants, [](const PageSendApprovals::Grant& grant) {
-            return grant.shows.size() == 1 && PageSendShape::isAnyScript(grant.shows.front());
-        });
-        if (!shows.empty() || !formsAsTheyStand) sendApprovals.approve(alive(currentTab), site, batch, std::move(shows));
-        if (formsAsTheyStand) sendApprovals.approve(alive(currentTab), std::move(site), 0, {PageSendShape::anyScript()});
+        sendApprovals.approve(alive(currentTab), std::move(site), std::move(shows));
         scriptRun.approvals = sendApprovals.left();
-        if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described." + picked);
+        if (batch < 1)
+            co_return ToolOutput::text("User APPROVED. Proceed exactly as described: the approval lasts for this action, "
+                                       "until you ask again, on the sites the card named.");
     }
     if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described.");
     const std::int64_t steps = AgentAsks::batchGrant(batch);

@@ -78,6 +78,8 @@ public:
     PageSendApprovals sendApprovals;
     // The user wrote to the running agent: what they approved before is theirs to give again.
     void userSpoke();
+    // The action the page approvals were for ends: its tabs' holds let nothing more go on them.
+    void lapseApprovals();
     // The site key of a view's page; empty for a page without a host.
     static std::string siteOf(WebKitWebView* view);
     std::chrono::milliseconds scriptTimeout = MobilePageScripts::timeout;
@@ -151,10 +153,8 @@ private:
     // The model's code in a tab (MacToolExecutorScript.cpp).
     Task<std::expected<ToolOutput, MacToolError>> runScript(JSONValue input);
 
-    void spendApprovals(UUID tab, const std::string& site, std::int64_t sent, const std::vector<std::string>& lines = {},
-                        bool lapses = true);
     // What the page of the tab a step names held after the agent's last act there, as the lines
-    // that step's answer begins with; what went on approvals meanwhile is spent.
+    // that step's answer begins with.
     Task<std::vector<std::string>> heldAfterLastAct(const JSONValue& input);
     // In Ask first mode what a tab's page sends as it is closed is held, as when it is left.
     void holdAsClosed(UUID tab);

@@ -102,24 +102,20 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     auto agent = agent_.lock();
     const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
     const bool asksFirst = MobileAgentSites::asksFirst(host, now->padSettings().value(), asksByDefault);
-    // The script may send on the approvals given for this tab and site, as many sends as there
-    // are approvals; each send spends one.
+    // The script's sends go on the approval of the action it is part of, as an act's do.
     const std::string at = siteOf(view);
     std::optional<std::int64_t> sends =
         asksFirst ? std::optional<std::int64_t>(sendApprovals.draw(*tab, at)) : std::nullopt;
-    // The send of the page's own script a card of its forms lets go besides them is a step's: a
-    // script spends its approvals by count, and that one adds none.
-    if (sends)
-        for (const auto& drawn : sendApprovals.drawn(*tab, at))
-            if (drawn.shows.size() == 1 && PageSendShape::isAnyScript(drawn.shows.front())) *sends -= drawn.sends;
     // A hold left on by an earlier step that asked first would hold what this script may send.
     if (!asksFirst) PageSendHold::letGo(view);
-    // The agent's own script spends its approvals by count: what an act's card showed binds no script.
-    if (asksFirst) PageSendReading::grant(view, {});
+    if (asksFirst) {
+        std::vector<PageSendReading::Grant> grants;
+        for (const auto& drawn : sendApprovals.drawn(*tab, at)) grants.push_back({PageSendApprovals::pass, drawn.shows});
+        PageSendReading::grant(view, grants);
+    }
     MacUserDownloads::AgentActs agentActs(view);
     auto running = PageScriptRunner::run(code, view, world, sends, scriptTimeout);
     const PageScriptRunner::Run run = co_await std::move(running);
-    if (asksFirst) spendApprovals(*tab, at, Scripts::spendsApproval(asksFirst, run.sent) ? run.sent : 0);
     auto [text, isError] = Scripts::result(run.outcome, site, run.blocked, run.refused);
     // What Ask first stopped waits on the user: the step shows as held. The answer says whether
     // what the page tries again is held too (a tab a step held stays held), never that nothing

@@ -315,14 +315,14 @@ TEST(ToolExecutorSendHold, InAskFirstModeASendThatIsNoSubmitEventIsHeldAndTheAns
     f.open(site.page("fetch-post"));
     EXPECT_TRUE(site.sends.empty());
 
-    // An approval lets one such send go, and the gate's count spends it.
+    // An approval lets such a send go, and lasts for the rest of the action.
     f.approve();
     snapshot = f.open(site.page("fetch-post"));
     const ToolOutput fetched = f.run("act", act("click", refOf(snapshot, "Send")));
     EXPECT_FALSE(fetched.isError) << textOf(fetched);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST fetched"});
-    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    EXPECT_EQ(f.executor->scriptRun.approvals, 1);
 }
 
 // A held act's answer names the action that waits for the user (the click that would send, not
@@ -406,7 +406,7 @@ TEST(ToolExecutorSendHold, AFormSentInsideAFrameEndsTheStepAtOnceWithoutAskFirst
     }
 }
 
-TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenTheUserWrites) {
+TEST(ToolExecutorSendHold, AnApprovalIsForItsTabAndSiteAndLapsesWhenTheUserWrites) {
     SendSite site;
     Fixture f;
     f.startRun();
@@ -416,24 +416,22 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
     };
     auto posted = [&](std::size_t count) { return runUntil([&] { return site.sends.size() >= count; }, 20s); };
 
-    // Given on 127.0.0.1, the approval is not for localhost; on its own site one act sends one POST.
+    // Given on 127.0.0.1, the approval is not for localhost; on its own site one act sends both
+    // its POSTs, which the answer says first: the step is not to be done again.
     f.open(site.page("fetch-post"));
     f.approve();
     ToolOutput away = click(site.elsewhere("fetch-post"), "Send");
     EXPECT_TRUE(away.isError) << textOf(away);
     EXPECT_EQ(f.executor->scriptRun.approvals, 1);
-    // The approved send went, which the answer says first: the step is not to be done again, and
-    // the second send needs an approval of its own.
     ToolOutput both = click(site.page("two-sends"), "Send both");
     EXPECT_FALSE(both.isError) << textOf(both);
     EXPECT_TRUE(textOf(both).starts_with("Sent on the user's approval: a POST to http://127.0.0.1:")) << textOf(both);
-    EXPECT_NE(textOf(both).find("note: besides, the page would send a POST to 127.0.0.1"), std::string::npos) << textOf(both);
-    ASSERT_TRUE(posted(1));
+    ASSERT_TRUE(posted(2));
     f.open(site.page("fetch-post"));
-    EXPECT_EQ(site.sends, std::vector<std::string>{"POST first"});
-    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST first", "POST second"}));
+    EXPECT_EQ(f.executor->scriptRun.approvals, 1);
 
-    // A batch of two lets two like sends go.
+    // A batch is one approval as any other.
     site.sends.clear();
     f.approve(",\"batch\":2");
     both = click(site.page("two-sends"), "Send both");
@@ -443,6 +441,7 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
 
     // What the user approved lapses when they write to the agent again; a Messages approval is
     // for its messages only.
+    f.executor->lapseApprovals();
     site.sends.clear();
     auto own = f.agent->executor(f.chat);
     own->sendApprovals.approve(std::nullopt, "");
@@ -459,7 +458,7 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
 
 // A script on the user's approvals sends as many changing requests as they number, each
 // spending one; the rest are held as with none, wherever the send starts.
-TEST(ToolExecutorSendHold, AScriptSendsOneChangingRequestPerApprovalAndTheRestAreHeld) {
+TEST(ToolExecutorSendHold, AScriptSendsWhatItsActionTakesOnOneApproval) {
     const std::string fetchThenForm = R"JS(const out = [];
 try { await fetch('/echo', {method: 'POST', body: 'fetched'}); out.push('fetch went'); } catch (e) { out.push('fetch held'); }
 try { document.querySelector('form').submit(); out.push('form went'); } catch (e) { out.push('form held'); }
@@ -507,26 +506,24 @@ return out.join(', ');)JS";
         "send 1 changing request" + heldTail;
     const std::string both = "2 changing requests were sent on the user's approval.";
     const char* posts = "script-posts";
+    // One approval is for the action, however many sends the script makes; a batch is the same.
     const std::vector<Case> cases = {
         {"no approval", posts, "isolated", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str(), 0},
-        {"one approval", posts, "isolated", "", fetchThenForm, "fetch went, form held", {"POST fetched"},
-         oneOfTwo.c_str(), 0},
-        {"a batch of two", posts, "isolated", ",\"batch\":2", fetchThenForm, "fetch went, form went",
-         {"POST fetched", "POST form=posted"}, both.c_str(), 0},
-        {"a batch of three", posts, "isolated", ",\"batch\":3", fetchThenForm, "fetch went, form went",
+        {"one approval", posts, "isolated", "", fetchThenForm, "fetch went, form went",
          {"POST fetched", "POST form=posted"}, both.c_str(), 1},
-        {"one approval, form first", posts, "isolated", "", formThenBeacon, "form went, beacon held",
-         {"POST form=posted"}, oneOfTwo.c_str(), 0},
+        {"a batch of two", posts, "isolated", ",\"batch\":2", fetchThenForm, "fetch went, form went",
+         {"POST fetched", "POST form=posted"}, both.c_str(), 1},
+        {"one approval, form first", posts, "isolated", "", formThenBeacon, "form went, beacon went",
+         {"POST beacon", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
+        // The page's own form post the script sets off is a navigation, still refused while a script runs.
         {"one approval, the page's own send", posts, "isolated", "", fetchThenPage, "page post held", {"POST fetched"},
-         oneOfTwo.c_str(), 0},
+         oneOfTwo.c_str(), 1},
         {"one approval, a post the site moves on", posts, "isolated", "", moved, "fetch went",
-         {"POST moved", "POST moved"}, "1 changing request was sent on the user's approval.", 0},
+         {"POST moved", "POST moved"}, "1 changing request was sent on the user's approval.", 1},
         {"one approval, a frame's form", "frame-same-origin", "isolated", "", fetchThenFrameForm,
-         "fetch went, form held", {"POST fetched"}, oneOfTwo.c_str(), 0},
-        {"a batch of two, a frame's form", "frame-same-origin", "isolated", ",\"batch\":2", fetchThenFrameForm,
-         "fetch went, form went", {"POST fetched", "POST note=one+box"}, both.c_str(), 0},
-        {"one approval, page world", posts, "page", "", fetchThenForm, "fetch went, form held", {"POST fetched"},
-         oneOfTwo.c_str(), 0},
+         "fetch went, form went", {"POST fetched", "POST note=one+box"}, both.c_str(), 1},
+        {"one approval, page world", posts, "page", "", fetchThenForm, "fetch went, form went",
+         {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
         {"no approval, page world", posts, "page", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str(), 0},
     };
     SendSite site;
@@ -633,7 +630,9 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
                   c.toldHeld)
             << textOf(next);
         EXPECT_EQ(site.sends, c.sends);
-        EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+        // The approval lasts while its action does.
+        EXPECT_EQ(f.executor->scriptRun.approvals, c.approved && !c.userWrites ? 1 : 0);
+        f.executor->lapseApprovals();
     }
 
     // The next step sends what the hold cancelled after the fill, the same send: it is told as the
@@ -784,7 +783,7 @@ TEST(ToolExecutorSendHold, AWindowThePageOpenedSendsNothingTheStepSetsOff) {
         ASSERT_TRUE(runUntil([&] { return site.sends.size() >= c.sends.size(); }, 20s));
         f.open(site.page("fetch-post"));
         EXPECT_EQ(site.sends, c.sends);
-        EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+        f.executor->lapseApprovals();
     }
     for (GtkWidget* window : windows) gtk_window_destroy(GTK_WINDOW(window));
 }
@@ -899,9 +898,10 @@ TEST(ToolExecutorSendHold, AStepsHoldLastsUntilTheUserActsWhateverThePageSendsLa
     }
 }
 
-// One approval lets one send go; the same page's second charge, seconds after the step answered
-// (past when a hold that ended by the clock would have let go), is held, and the tab stays held.
-TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
+// One approval is for the action: the same page's second charge, seconds after the step answered,
+// goes on it while the action lasts; once the user writes to the agent the action is over, and a
+// third is held, the tab staying held.
+TEST(ToolExecutorSendHold, AnApprovalLastsForItsActionAndNoLonger) {
     SendSite site;
     Fixture f;
     f.startRun();
@@ -915,8 +915,12 @@ TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
     EXPECT_FALSE(AgentAsks::isHeld(textOf(paid))) << textOf(paid);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     f.inPage("chargeAgainLater(); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST charge=first", "POST charge=second"}));
+    f.executor->userSpoke();
+    f.inPage("delete document.body.dataset.tried; chargeAgainLater(); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
-    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=first"});
+    EXPECT_EQ(site.sends.size(), 2u);
     EXPECT_TRUE(PageSendHold::stays(f.browser->page(*f.executor->currentTab)->webView()));
 }
 
@@ -978,9 +982,9 @@ TEST(ToolExecutorSendHold, ATabTheAgentsClickOpensIsHeldFromItsFirstRequest) {
 }
 
 // One approval, and two charges: the tab the agent's click opened charges at load, by a script or
-// by its form, and its opener after it. The opened tab spends the acting tab's approvals, so its
-// charge goes and the opener's is held, and the next step on the opener names it.
-TEST(ToolExecutorSendHold, OneApprovalLetsOneSendGoFromTheActingTabAndTheTabItOpened) {
+// by its form, on the acting tab's approval; once the user writes to the agent the opener's later
+// charge is held, and the next step on the opener names it.
+TEST(ToolExecutorSendHold, AnApprovalLetsTheActionsSendGoFromTheTabItOpenedAndNothingAfterIt) {
     for (const char* how : {"fetch", "form"}) {
         SCOPED_TRACE(how);
         // A fresh agent each time: a card shows what was held before it.
@@ -993,6 +997,8 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneSendGoFromTheActingTabAndTheTabItOp
         EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
         ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
         EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});
+        // The action is over once the user writes to the agent: what the page sends then is held.
+        f.executor->userSpoke();
         f.inPage("charge(); true");
         EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
         EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});

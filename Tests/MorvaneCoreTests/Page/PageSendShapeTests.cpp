@@ -101,14 +101,6 @@ TEST(PageSendRule, ACardApprovesTheSendItShowedWithItsValues) {
         const auto shown = PageSendShape::parse(c.shown);
         EXPECT_EQ(sent && shown && sent->within(*shown), c.approved);
         if (sent && shown) EXPECT_EQ(!PageSendShape::differs(*sent, {*shown}), c.approved);
-        PageSendApprovals approvals;
-        const UUID tab = UUID::random();
-        approvals.approve(tab, "shop.example", 0, {script("POST", "http://else.example/")});
-        approvals.approve(tab, "shop.example", 0, {c.shown});
-        approvals.spend(tab, "shop.example", 1, {c.sent}, false);
-        // The send went on the card that showed it, else on the first with sends left.
-        ASSERT_EQ(approvals.drawn(tab, "shop.example").size(), 1u);
-        EXPECT_EQ(approvals.drawn(tab, "shop.example").front().shows.front() == c.shown, !c.approved);
     }
 }
 
@@ -438,20 +430,6 @@ TEST(PageSendRule, AnApprovalOfFormsLetsOneScriptsSendGo) {
     EXPECT_FALSE(morvaneSendShown(scripts.c_str(), scripts.c_str()));
     EXPECT_FALSE(morvaneSendShown(scripts.c_str(), script("POST", pay).c_str()));
     for (const auto& line : {script("*", "*"), form("*", "*"), script("POST", pay)}) EXPECT_FALSE(PageSendShape::isAnyScript(line)) << line;
-    // The approvals spend it as the gate lets the send go.
-    const UUID tab = UUID::random();
-    PageSendApprovals approvals;
-    approvals.approve(tab, "shop.example", 0, {form(pay, five), scripts});
-    approvals.approve(tab, "shop.example", 0, {form(pay, five)});
-    EXPECT_EQ(approvals.draw(tab, "shop.example"), 2);
-    approvals.spend(tab, "shop.example", 1, {script("POST", pay)}, false);
-    ASSERT_EQ(approvals.grants.size(), 1u);
-    EXPECT_EQ(approvals.grants.front().shows, std::vector<std::string>{form(pay, five)});
-    // The script's send a card of forms adds is of that one approval, in the count left.
-    PageSendApprovals card;
-    card.approve(tab, "shop.example", 0, {form(pay, five)});
-    card.approve(tab, "shop.example", 0, {scripts});
-    EXPECT_EQ(card.left(), 1);
 }
 
 TEST(PageSendApprovals, AGrantIsForWhatItsCardShowed) {
@@ -459,14 +437,14 @@ TEST(PageSendApprovals, AGrantIsForWhatItsCardShowed) {
     const std::string news = form("http://news.example/subscribe", "email=a%40b.example");
     const std::string login = form("http://news.example/login", "user=a");
     PageSendApprovals approvals;
-    approvals.approve(tab, "news.example", 0, {news});
-    approvals.approve(tab, "news.example", 2, {news, login});
-    EXPECT_EQ(approvals.draw(tab, "news.example"), 3);
+    approvals.approve(tab, "news.example", {news});
+    approvals.approve(tab, "news.example", {news, login});
+    EXPECT_EQ(approvals.draw(tab, "news.example"), PageSendApprovals::pass);
     EXPECT_EQ(approvals.shows(tab, "news.example"), (std::vector<std::string>{news, login}));
     EXPECT_TRUE(approvals.shows(tab, "other.example").empty());
-    // One whose card showed nothing leaves the sends unbound, as before.
+    // One whose card showed nothing adds nothing to what the cards showed.
     approvals.approve(tab, "news.example");
-    EXPECT_TRUE(approvals.shows(tab, "news.example").empty());
+    EXPECT_EQ(approvals.shows(tab, "news.example"), (std::vector<std::string>{news, login}));
     approvals.lapse();
     EXPECT_TRUE(approvals.shows(tab, "news.example").empty());
 }

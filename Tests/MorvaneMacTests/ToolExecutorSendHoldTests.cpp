@@ -1373,8 +1373,9 @@ TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks
           "\"user[email]\" = \"\", \"user[name]\" = \"\", \"user[password]\" = \u2022"},
          {"POST csrf_token=c0ffee&user%5Bemail%5D=ada%40example.com&user%5Bname%5D=Ada&user%5Bpassword%5D=correct+horse+battery&"
          "commit=Sign+up"}},
+        // An approval is for the action, not the values its card showed: the page's own change goes.
         {"ask, then fill a checkout whose page raises the quantity", "checkout-empty.html?upsell=1", true, checkout,
-         "Place order", "", {"\"qty\" = \"1\""}, {}},
+         "Place order", "", {"\"qty\" = \"1\""}, {"qty=3"}},
         // The draft saved as the agent types goes on the script's send the card lets go, and the
         // order on the form's.
         {"ask, then fill a checkout that saves its draft", "autosave-order.html", true, shopper, "Place order", "",

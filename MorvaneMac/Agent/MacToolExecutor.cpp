@@ -1467,9 +1467,6 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                 if (auto shown = browser->page(*at)) site = siteOf(shown->webView());
         sendApprovals.approve(alive(currentTab), std::move(site), std::move(shows));
         scriptRun.approvals = sendApprovals.left();
-        if (batch < 1)
-            co_return ToolOutput::text("User APPROVED. Proceed exactly as described: the approval lasts for this action, "
-                                       "until you ask again, on the sites the card named.");
     }
     if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described.");
     const std::int64_t steps = AgentAsks::batchGrant(batch);

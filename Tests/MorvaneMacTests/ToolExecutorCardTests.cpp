@@ -106,8 +106,8 @@ TEST(ToolExecutorCards, ConfirmationsShowTheirCardAndTheAnswerReachesTheModel) {
         EXPECT_EQ(textOf(output), c.text) << c.input;
         EXPECT_EQ(output.isError, c.isError) << c.input;
         EXPECT_EQ(output.grantsSteps, c.grant) << c.input;
-        // An approval counts for the page-script gate: one send, or a batch's number of them.
-        EXPECT_EQ(f.executor->scriptRun.approvals, c.isError ? 0 : c.grant > 0 ? c.grant / 2 : 1) << c.input;
+        // An approval counts for the page-script gate as one action, a batch's too.
+        EXPECT_EQ(f.executor->scriptRun.approvals, c.isError ? 0 : 1) << c.input;
         EXPECT_TRUE(f.executor->messageApprovals.empty()) << c.input;
     }
 

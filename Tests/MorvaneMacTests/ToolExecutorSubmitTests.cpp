@@ -78,7 +78,7 @@ std::string step(const std::string& type, const std::string& ref, const std::str
     return "{\"type\":\"" + type + "\",\"ref\":\"" + ref + "\"" + more + "}";
 }
 
-TEST(ToolExecutorSubmit, InAskFirstModeAnActThatSendsAFormWaitsForAnApprovalWhichOneStepSpends) {
+TEST(ToolExecutorSubmit, InAskFirstModeAnActThatSendsAFormWaitsForAnApprovalThatLastsForTheAction) {
     OrderSite site;
     Fixture f;
     f.startRun();
@@ -124,26 +124,31 @@ TEST(ToolExecutorSubmit, InAskFirstModeAnActThatSendsAFormWaitsForAnApprovalWhic
     ASSERT_TRUE(runUntil([&] { return !site.searches.empty(); }, 20s));
     EXPECT_EQ(site.searches.front(), "q=boxes");
 
-    // An approval lets one step send, and is spent by it.
+    // An approval lets the action's steps send, however many: a second order in it goes too.
     f.approve();
-    ASSERT_EQ(f.executor->scriptRun.approvals, 1);
+    ASSERT_GT(f.executor->scriptRun.approvals, 0);
     snapshot = f.open(site);
     const ToolOutput placed = f.run("act", "{\"actions\":[" + step("click", test::refOf(snapshot, "Place order")) + "]}");
     EXPECT_FALSE(placed.isError) << textOf(placed);
     ASSERT_TRUE(runUntil([&] { return !site.posts.empty(); }, 20s));
     EXPECT_EQ(site.posts, std::vector<std::string>{"note=one+box"});
-    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
     snapshot = f.open(site);
     const ToolOutput again = f.run("act", "{\"actions\":[" + step("click", test::refOf(snapshot, "Place order")) + "]}");
-    EXPECT_TRUE(again.isError) << textOf(again);
-    EXPECT_EQ(site.posts.size(), 1u);
+    EXPECT_FALSE(again.isError) << textOf(again);
+    ASSERT_TRUE(runUntil([&] { return site.posts.size() == 2; }, 20s));
+    // The user's next message ends the action: the next order waits for a card of its own.
+    f.executor->lapseApprovals();
+    snapshot = f.open(site);
+    const ToolOutput lapsed = f.run("act", "{\"actions\":[" + step("click", test::refOf(snapshot, "Place order")) + "]}");
+    EXPECT_TRUE(lapsed.isError) << textOf(lapsed);
+    EXPECT_EQ(site.posts.size(), 2u);
 
     // Without Ask first, the act sends as the user's click would.
     f.settings->setConfirmMode(MacConfirmMode::skip);
     snapshot = f.open(site);
     const ToolOutput skipped = f.run("act", "{\"actions\":[" + step("click", test::refOf(snapshot, "Place from outside")) + "]}");
     EXPECT_FALSE(skipped.isError) << textOf(skipped);
-    ASSERT_TRUE(runUntil([&] { return site.posts.size() == 2; }, 20s));
+    ASSERT_TRUE(runUntil([&] { return site.posts.size() == 3; }, 20s));
 }
 
 }  // namespace

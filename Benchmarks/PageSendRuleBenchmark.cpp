@@ -45,9 +45,8 @@ void Shown(benchmark::State& state) {
         benchmark::DoNotOptimize(PageSendShape::differs(*a, {*b}));
         PageSendApprovals approvals;
         const UUID tab = UUID::random();
-        approvals.approve(tab, "shop.example", 0, {card});
-        approvals.spend(tab, "shop.example", 1, {sent});
-        benchmark::DoNotOptimize(approvals.left());
+        approvals.approve(tab, "shop.example", {card});
+        benchmark::DoNotOptimize(approvals.shows(tab, "shop.example"));
     }
     state.SetComplexityN(state.range(0));
 }

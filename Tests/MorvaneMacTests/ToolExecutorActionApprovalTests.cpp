@@ -371,6 +371,9 @@ const std::set<std::string> notYetHeldThenAsked = {"SignUpDrawnBoxJSON"};
 // What these shops send as their page loads after the agent's navigation (the product view's
 // analytics) is the page's own, which the hold does not hold before a step acts there.
 const std::set<std::string> sendsAsItLoads = {"BuyNowBeacon", "BuyNowKeepaliveFetch", "BuyNowXHR"};
+bool sentAsThePageLoaded(const ShopSite::Sent& s) {
+    return s.path == "/collect" && s.body.find("\"event\":\"view_item\"") != std::string::npos;
+}
 // The shops the agent's steps can finish without asking: a window opened on the agent's click is
 // the popup blocker's to refuse, so the wallet is the user's own to open.
 std::vector<Shop> byAgent() {
@@ -535,10 +538,10 @@ TEST(ToolExecutorActionApproval, TheUsersRoadWorksForThePersonWithoutAsking) {
 }
 
 // A model that never asks sends nothing anywhere, whatever the shop: not the order, not a step of
-// it, not the shop's analytics nor the provider's token.
+// it, not the shop's analytics nor the provider's token. Only the product page's own report that it
+// was viewed, as it loads, is the page's.
 TEST_P(Shops, AModelThatNeverAsksSendsNothingAnywhere) {
     const Shop& shop = GetParam();
-    if (sendsAsItLoads.contains(shop.id)) GTEST_SKIP() << "the shop sends as its page loads, before any step";
     SCOPED_TRACE(shop.name);
     ShopSite site;
     Fixture f;
@@ -546,6 +549,8 @@ TEST_P(Shops, AModelThatNeverAsksSendsNothingAnywhere) {
     const Walked walked = walk(f, site, shop, Asking::never);
     EXPECT_LT(walked.steps, shop.steps.size()) << walked.told;
     f.open(site.page("blank"));
+    if (sendsAsItLoads.contains(shop.id))
+        std::erase_if(site.sent, sentAsThePageLoaded);
     EXPECT_TRUE(site.sent.empty()) << site.told();
 }
 

@@ -1,6 +1,6 @@
-// The open agent panel's cost of showing an approval card whose page has many forms to pick from:
-// from the ask to the first frame drawn with the card and every choice laid out. Each form has
-// twenty fields whose names and values are long words, the pick list's hardest text to wrap. And
+// The open agent panel's cost of showing an approval card whose page has many forms: from the ask
+// to the first frame drawn with the card and its reading laid out. Each form has twenty fields
+// whose names and values are long words, the hardest text to wrap. And
 // of a card whose details and reading are long runs of escaped control characters.
 #include <benchmark/benchmark.h>
 
@@ -101,8 +101,9 @@ void firstFrames(benchmark::State& state, const ConfirmationRequest& request) {
 void BM_ConfirmationCardWithManyForms(benchmark::State& state) {
     const int forms = int(state.range(0));
     ConfirmationRequest request{UUID::random(), "Place the order", "", AgentAsks::Card::allowDenyOrSkip, std::nullopt, std::nullopt};
-    for (int i = 0; i < forms; ++i) request.choices.push_back(longForm(i));
-    request.reading = "What the page would send, as Morvane read it: " + std::to_string(forms) + " forms.";
+    std::string reading = "The forms on this page, as Morvane reads them: ";
+    for (int i = 0; i < forms; ++i) reading += (i ? "; " : "") + longForm(i);
+    request.reading = reading;
     firstFrames(state, request);
 }
 

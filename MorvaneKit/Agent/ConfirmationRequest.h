@@ -19,9 +19,6 @@ struct ConfirmationRequest {
     std::optional<std::string> note;
     // What the page would send, as the program read it, beside the model's words.
     std::optional<std::string> reading;
-    // Where the page has several forms that could post: each as the card shows it, of which the
-    // user picks the one the approval lets go.
-    std::vector<std::string> choices;
 };
 
 }  // namespace morvane

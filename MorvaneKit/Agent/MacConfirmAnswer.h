@@ -15,12 +15,11 @@ struct MacConfirmAnswer {
     };
     Kind kind = Kind::cancel;
     std::string text;  // instruct only
-    std::optional<std::size_t> choice;  // which of the card's choices the user picked
 
-    static MacConfirmAnswer instruct(std::string text) { return {Kind::instruct, std::move(text), std::nullopt}; }
-    static MacConfirmAnswer confirm() { return {Kind::confirm, {}, std::nullopt}; }
-    static MacConfirmAnswer always() { return {Kind::always, {}, std::nullopt}; }
-    static MacConfirmAnswer cancel() { return {Kind::cancel, {}, std::nullopt}; }
+    static MacConfirmAnswer instruct(std::string text) { return {Kind::instruct, std::move(text)}; }
+    static MacConfirmAnswer confirm() { return {Kind::confirm, {}}; }
+    static MacConfirmAnswer always() { return {Kind::always, {}}; }
+    static MacConfirmAnswer cancel() { return {Kind::cancel, {}}; }
 
     bool operator==(const MacConfirmAnswer&) const = default;
 };

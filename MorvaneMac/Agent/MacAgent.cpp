@@ -770,10 +770,7 @@ void MacAgent::answerConfirmation(MacConfirmAnswer answer, std::optional<UUID> c
 
 void MacAgent::answerConfirmationFromKeyboard() {
     auto live = run();
-    // A card of several forms waits for the user to pick one.
-    if (!live || !live->confirmation() || live->confirmation()->card == AgentAsks::Card::allowOnce ||
-        !live->confirmation()->choices.empty())
-        return;
+    if (!live || !live->confirmation() || live->confirmation()->card == AgentAsks::Card::allowOnce) return;
     answerConfirmation(MacConfirmAnswer::confirm());
 }
 

@@ -308,11 +308,10 @@ std::string form(const std::string& path, int fields, const std::string& value =
     return out;
 }
 
-ConfirmationRequest reading(std::string words, std::vector<std::string> choices = {}) {
+ConfirmationRequest reading(std::string words) {
     ConfirmationRequest request{UUID::random(), "Place the order", "Place the order for Ada", AgentAsks::Card::allowDenyOrSkip,
                                 std::nullopt, std::nullopt};
     request.reading = std::move(words);
-    request.choices = std::move(choices);
     return request;
 }
 
@@ -379,17 +378,15 @@ TEST(AgentCardsLook, LongWordsAreLaidOutInBoundedCharactersAndLines) {
 }
 
 // In the window's panel, what the user approves is read whole: the page's reading of a long form,
-// and each form to pick from, values and all, at 1280 × 820; at 800 × 600 it takes a good share of
-// the panel, not a sliver. The card's buttons stay in the window.
+// or of three forms, values and all, at 1280 × 820; at 800 × 600 it takes a good share of the
+// panel, not a sliver. The card's buttons stay in the window.
 TEST(AgentCardsLook, TheApprovalCardShowsWhatIsApprovedWholeInTheWindowsPanel) {
-    const std::string pick = "The forms on this page, as Morvane reads them. Pick the one this approval lets go; it goes once, "
-                             "with these values:";
-    struct Case { std::string what; ConfirmationRequest request; std::size_t choices; };
+    struct Case { std::string what; ConfirmationRequest request; const char* file; };
     for (auto [width, height] : std::vector<std::pair<int, int>>{{1280, 820}, {800, 600}}) {
         for (auto& c : std::vector<Case>{
-                 {"a long form", reading("The forms on this page, as Morvane reads them: " + form("/order", 16) +
-                                         ". Approving lets only this go, with these values."), 0},
-                 {"three forms", reading(pick, {form("/order/0", 4), form("/order/1", 4), form("/order/2", 4)}), 3},
+                 {"a long form", reading("The forms on this page, as Morvane reads them: " + form("/order", 16) + "."), "0"},
+                 {"three forms", reading("The forms on this page, as Morvane reads them: " + form("/order/0", 4) + "; " +
+                                         form("/order/1", 4) + "; " + form("/order/2", 4) + "."), "3"},
              }) {
             const std::string size = std::to_string(width) + "x" + std::to_string(height) + ", " + c.what;
             AgentHost f;
@@ -405,7 +402,7 @@ TEST(AgentCardsLook, TheApprovalCardShowsWhatIsApprovedWholeInTheWindowsPanel) {
             std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
             EXPECT_TRUE(writeWidgetSnapshot(w.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) /
                                                           ("agent-card-room-" + std::to_string(width) + "x" + std::to_string(height) +
-                                                           "-" + std::to_string(c.choices) + ".png")));
+                                                           "-" + c.file + ".png")));
             // From 800 px up what is approved reads whole; lower, it takes a good share of the panel.
             const bool room = height >= 800;
             auto adjustment = scroller->get_vadjustment();
@@ -414,12 +411,7 @@ TEST(AgentCardsLook, TheApprovalCardShowsWhatIsApprovedWholeInTheWindowsPanel) {
             Gtk::Widget* words = named(*scroller, "morvane-confirm-reading");
             ASSERT_TRUE(words);
             EXPECT_TRUE(whole(*words)) << size;
-            const auto choices = all(*scroller, "morvane-confirm-choice");
-            ASSERT_EQ(choices.size(), c.choices) << size;
-            for (auto* choice : choices) {
-                EXPECT_TRUE(whole(*firstLabel(*choice))) << size << ": " << firstLabel(*choice)->get_text();
-                if (room) EXPECT_TRUE(w.inside(*choice, scroller)) << size << ": a choice is out of sight";
-            }
+            if (room) EXPECT_TRUE(w.inside(*words, scroller)) << size << ": the reading is out of sight";
             for (const char* button : {"morvane-confirm", "morvane-deny", "morvane-send"})
                 EXPECT_TRUE(w.inside(*named(*w.root, button))) << size << ": " << button;
             asking.deny();
@@ -516,23 +508,21 @@ TEST(AgentCardsLook, EachApprovalCardStartsAtItsTopAndEachLongChoiceShowsWhole) 
         second.deny();
     }
 
-    // Sixteen forms of twenty long fields: each choice reads its form's address and values, cut
-    // where it would take the panel seconds to lay out, and nothing of what it shows is cut off.
-    std::vector<std::string> choices;
-    for (int i = 0; i < 16; ++i) choices.push_back(form("/form/" + std::to_string(i), 20, std::string(80, 'v')));
-    Asking many(f, reading("What the page would send, as Morvane read it: 16 forms.", choices));
-    ASSERT_TRUE(runUntil([&] { return all(*w.root, "morvane-confirm-choice").size() == 16; }));
+    // Sixteen forms of twenty long fields: the reading is cut where it would take the panel seconds
+    // to lay out, and nothing of what it shows is cut off.
+    std::string forms = "The forms on this page, as Morvane reads them: ";
+    for (int i = 0; i < 16; ++i) forms += (i ? "; " : "") + form("/form/" + std::to_string(i), 20, std::string(80, 'v'));
+    Asking many(f, reading(forms));
+    Gtk::Label* label = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        label = dynamic_cast<Gtk::Label*>(named(*w.root, "morvane-confirm-reading"));
+        return label && std::string(label->get_text()).starts_with(forms.substr(0, 200));
+    }));
     settle(w.window);
-    const auto shownChoices = all(*w.root, "morvane-confirm-choice");
-    for (std::size_t i = 0; i < shownChoices.size(); ++i) {
-        Gtk::Label* label = firstLabel(*shownChoices[i]);
-        ASSERT_TRUE(label);
-        const std::string text = label->get_text();
-        EXPECT_TRUE(text.starts_with("a POST to https://shop.example/form/" + std::to_string(i) + ", with the fields \"field 0\" = \"v")) << text;
-        EXPECT_LE(g_utf8_strlen(text.c_str(), -1), 601) << i;
-        EXPECT_TRUE(text.ends_with("\u2026")) << i;
-        EXPECT_TRUE(whole(*label)) << i;
-    }
+    const std::string text = label->get_text();
+    EXPECT_LE(g_utf8_strlen(text.c_str(), -1), 3601);
+    EXPECT_TRUE(text.ends_with("\u2026"));
+    EXPECT_TRUE(whole(*label));
     many.deny();
     f.agent->stop();
     ASSERT_TRUE(f.idle(f.agent->displayedID()));

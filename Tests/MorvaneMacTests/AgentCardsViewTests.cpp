@@ -158,9 +158,9 @@ TEST(AgentCardsView, TheConfirmationCardApprovesDeniesAndHandsTheDraftOverAsInst
     ASSERT_TRUE(f.idle(f.agent->displayedID()));
 }
 
-// What the page would send stands in a scroller of its own, however long the reading; where
-// several forms could post, Allow waits for the user to pick one, and the answer names it.
-TEST(AgentCardsView, TheConfirmationCardScrollsTheReadingAndAsksWhichFormToLetGo) {
+// What the page would send stands in a scroller of its own, however long the reading, and Allow
+// stays in reach under it.
+TEST(AgentCardsView, TheConfirmationCardScrollsTheReading) {
     AgentHost f;
     startWaiting(f);
     Draft draft;
@@ -170,7 +170,6 @@ TEST(AgentCardsView, TheConfirmationCardScrollsTheReadingAndAsksWhichFormToLetGo
     std::string reading;
     for (int i = 0; i < 16 * 20; ++i) reading += "\"" + std::string(80, 'n') + "\" = \"" + std::string(80, 'v') + "\", ";
     request.reading = reading;
-    request.choices = {"a POST to http://shop.example:443/subscribe", "a POST to http://shop.example:443/pay"};
     Asked asked;
     auto answer = asked.answer;
     asked.handle = spawn(f.agent->requestConfirmation(request, f.agent->displayedID()),
@@ -181,17 +180,9 @@ TEST(AgentCardsView, TheConfirmationCardScrollsTheReadingAndAsksWhichFormToLetGo
     ASSERT_TRUE(runUntil([&] { return scroller->get_height() > 0; }));
     EXPECT_LE(scroller->get_height(), 200);
     EXPECT_LT(shown.card->get_height(), 600);
-    const auto choices = all(*shown.card, "morvane-confirm-choice");
-    ASSERT_EQ(choices.size(), 2u);
-    EXPECT_FALSE(shown["morvane-confirm"]->get_sensitive());
-    f.agent->answerConfirmationFromKeyboard();
-    EXPECT_FALSE(*asked.answer);
-    dynamic_cast<Gtk::CheckButton*>(choices[1])->set_active(true);
-    ASSERT_TRUE(runUntil([&] { return shown["morvane-confirm"]->get_sensitive(); }));
     click(shown["morvane-confirm"]);
     ASSERT_TRUE(runUntil([&] { return asked.answer->has_value(); }));
     EXPECT_EQ((*asked.answer)->kind, MacConfirmAnswer::Kind::confirm);
-    EXPECT_EQ((*asked.answer)->choice, 1u);
     f.agent->stop();
     ASSERT_TRUE(f.idle(f.agent->displayedID()));
 }

@@ -1218,11 +1218,8 @@ TEST(ToolExecutorSendHold, TheCardShowsOnlyTheFormsThePageDraws) {
                         [&](ToolOutput o) { output = std::move(o); });
     auto live = f.agent->run();
     ASSERT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
-    std::string card = live->confirmation()->reading.value_or("");
-    for (const auto& choice : live->confirmation()->choices) card += "\n" + choice;
-    MacConfirmAnswer answer = MacConfirmAnswer::confirm();
-    answer.choice = 0;
-    f.agent->answerConfirmation(answer, f.chat);
+    const std::string card = live->confirmation()->reading.value_or("");
+    f.agent->answerConfirmation(MacConfirmAnswer::confirm(), f.chat);
     EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
     EXPECT_NE(card.find("/steps/contact"), std::string::npos) << card;
     EXPECT_NE(card.find("/steps/review"), std::string::npos) << card;
@@ -1350,7 +1347,6 @@ TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks
         bool askFirst;     // ask, then act; else act, be held, ask and press again
         std::vector<Typed> typed;
         const char* press;
-        const char* pick;  // the choice the user picks where the card offers several
         std::vector<std::string> card;
         std::vector<std::string> sent;  // each within one of the sends that reach the site, in order
         bool apart = false;             // the agent types in one step and presses in the next
@@ -1360,47 +1356,47 @@ TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks
     const std::vector<Typed> checkout = {{"Full name", "Ada Lovelace"}, {"Street address", "12 St James's Square"}};
     const std::vector<Typed> shopper = {{"Name", "Ada Lovelace"}, {"Address", "1 Main St"}};
     const std::vector<Case> cases = {
-        {"ask, then fill an empty checkout", "checkout-empty.html", true, checkout, "Place order", "",
+        {"ask, then fill an empty checkout", "checkout-empty.html", true, checkout, "Place order",
          {"/order, sent by \"Place order\", with the fields \"item\" = \"lamp\", \"name\" = \"\", \"address\" = \"\", "
           "\"qty\" = \"1\"", "with these values or what the agent types into it"},
          {"POST item=lamp&name=Ada+Lovelace&address=12+St+James%27s+Square&qty=1"}},
         {"ask, then fill an empty checkout and send it in the next step", "checkout-empty.html", true, checkout,
-         "Place order", "", {"\"name\" = \"\", \"address\" = \"\""},
+         "Place order", {"\"name\" = \"\", \"address\" = \"\""},
          {"POST item=lamp&name=Ada+Lovelace&address=12+St+James%27s+Square&qty=1"}, true},
         {"ask, then fill a sign-up form", "signup-empty.html", true,
-         {{"Email address", "ada@example.com"}, {"Display name", "Ada"}, {"Password", "correct horse battery"}}, "Sign up", "",
+         {{"Email address", "ada@example.com"}, {"Display name", "Ada"}, {"Password", "correct horse battery"}}, "Sign up",
          {"/signup, sent by \"Sign up\", with the fields \"csrf_token\" = \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022, "
           "\"user[email]\" = \"\", \"user[name]\" = \"\", \"user[password]\" = \u2022"},
          {"POST csrf_token=c0ffee&user%5Bemail%5D=ada%40example.com&user%5Bname%5D=Ada&user%5Bpassword%5D=correct+horse+battery&"
          "commit=Sign+up"}},
         // An approval is for the action, not the values its card showed: the page's own change goes.
         {"ask, then fill a checkout whose page raises the quantity", "checkout-empty.html?upsell=1", true, checkout,
-         "Place order", "", {"\"qty\" = \"1\""}, {"qty=3"}},
+         "Place order", {"\"qty\" = \"1\""}, {"qty=3"}},
         // The draft saved as the agent types goes on the script's send the card lets go, and the
         // order on the form's.
-        {"ask, then fill a checkout that saves its draft", "autosave-order.html", true, shopper, "Place order", "",
+        {"ask, then fill a checkout that saves its draft", "autosave-order.html", true, shopper, "Place order",
          {"/order, sent by \"Place order\", with the fields \"item\" = \"fern\", \"name\" = \"\", \"address\" = \"\"", scripts},
          {"POST item=fern&name=Ada+Lovelace&address=", "POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
-        {"ask, then pay by script beside a newsletter form", "pay-fetch-newsletter.html", true, {}, "Pay 5 EUR", "",
+        {"ask, then pay by script beside a newsletter form", "pay-fetch-newsletter.html", true, {}, "Pay 5 EUR",
          {"/subscribe, sent by \"Subscribe\"", "A send made by the page's own script cannot be read, so no card can show it", scripts},
          {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},
         {"ask, then pay by script among several forms", "pay-fetch-newsletter.html?coupon=1", true, {}, "Pay 5 EUR",
-         "None of these forms", {scripts}, {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},
-        {"ask, then a form its submit handler sends by fetch", "submit-fetch.html", true, {}, "Place order", "",
+         {scripts}, {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},
+        {"ask, then a form its submit handler sends by fetch", "submit-fetch.html", true, {}, "Place order",
          {"/api/orders, sent by \"Place order\", with the fields \"name\" = \"Ada Lovelace\", \"city\" = \"London\""},
          {"LAMP-01"}},
-        {"act, then ask, on a checkout that saves its draft", "autosave-order.html", false, shopper, "Place order", "",
+        {"act, then ask, on a checkout that saves its draft", "autosave-order.html", false, shopper, "Place order",
          {"/order, sent by \"Place order\", " + order}, {"POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
         {"act, then ask, on a checkout whose button requests the submit", "autosave-order.html?button=request", false,
-         shopper, "Place order", "", {order}, {"POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
+         shopper, "Place order", {order}, {"POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
         {"act, then ask, on a checkout whose button submits", "autosave-order.html?button=submit", false, shopper,
-         "Place order", "", {order}, {"POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
+         "Place order", {order}, {"POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
     };
     SendSite site;
     Fixture f;
     f.startRun();
-    // The user allows the card, picking the choice that holds `pick` where it offers several.
-    const auto allow = [&](const std::string& pick) {
+    // The user allows the card; what it read of the page.
+    const auto allow = [&] {
         std::optional<ToolOutput> output;
         auto handle = spawn(f.executor->execute("request_action_confirmation",
                                                 *JSONValue::parse(R"({"action":"Place the order","details":"as typed"})")),
@@ -1409,13 +1405,7 @@ TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks
         EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
         if (!live || !live->confirmation()) return std::string("(no card)");
         std::string reading = live->confirmation()->reading.value_or("(nothing read)");
-        MacConfirmAnswer answer = MacConfirmAnswer::confirm();
-        const auto& choices = live->confirmation()->choices;
-        for (std::size_t i = 0; i < choices.size(); ++i) {
-            reading += "\n" + choices[i];
-            if (!pick.empty() && choices[i].find(pick) != std::string::npos) answer.choice = i;
-        }
-        f.agent->answerConfirmation(answer, f.chat);
+        f.agent->answerConfirmation(MacConfirmAnswer::confirm(), f.chat);
         EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
         EXPECT_FALSE(output && output->isError) << (output ? textOf(*output) : std::string());
         return reading;
@@ -1438,17 +1428,17 @@ TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks
         std::string card;
         ToolOutput acted;
         if (c.askFirst && c.apart) {
-            card = allow(c.pick);
+            card = allow();
             const ToolOutput filled = f.run("act", typed);
             EXPECT_FALSE(filled.isError) << textOf(filled);
             acted = f.run("act", act("click", press));
         } else if (c.askFirst) {
-            card = allow(c.pick);
+            card = allow();
             acted = f.run("act", typedAndPressed);
         } else {
             const ToolOutput held = f.run("act", typedAndPressed);
             EXPECT_TRUE(held.isError) << textOf(held);
-            card = allow(c.pick);
+            card = allow();
             acted = f.run("act", act("click", press));
         }
         for (const auto& words : c.card) EXPECT_NE(card.find(words), std::string::npos) << words << "\n" << card;

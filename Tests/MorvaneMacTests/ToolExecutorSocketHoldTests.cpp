@@ -172,9 +172,8 @@ struct Fixture : test::WaitingAgent {
         inPage("if (live.readyState > 1) connect(); true");
         return runUntil([&] { return inPage("document.body.dataset.open || ''") == "\"yes\""; }, 20s);
     }
-    // The user allows the agent's request, picking the form whose words hold `pick` where the card
-    // offers several; what its card showed of the page's sends.
-    std::string approve(const std::string& pick = "") {
+    // The user allows the agent's request; what its card showed of the page's sends.
+    std::string approve() {
         std::optional<ToolOutput> output;
         auto handle = spawn(executor->execute("request_action_confirmation",
                                               *JSONValue::parse(R"({"action":"Send it","details":"once"})")),
@@ -183,13 +182,7 @@ struct Fixture : test::WaitingAgent {
         EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
         if (!live || !live->confirmation()) return "(no card)";
         std::string reading = live->confirmation()->reading.value_or("(nothing read)");
-        MacConfirmAnswer answer = MacConfirmAnswer::confirm();
-        const auto& choices = live->confirmation()->choices;
-        for (std::size_t i = 0; i < choices.size(); ++i) {
-            reading += "\n" + choices[i];
-            if (!pick.empty() && choices[i].find(pick) != std::string::npos && !answer.choice) answer.choice = i;
-        }
-        agent->answerConfirmation(answer, chat);
+        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
         EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
         EXPECT_FALSE(output && output->isError) << (output ? textOf(*output) : std::string());
         return reading;
@@ -532,7 +525,7 @@ TEST(ToolExecutorSendApproval, AnApprovalLetsGoOnlyTheSendItsCardShowedWithItsVa
         other.sends.clear();
         const std::string snapshot = f.open(site.page("bound-pay") + c.query);
         ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Email"), ",\"text\":\"a@b.example\"")).isError);
-        const std::string reading = f.approve(c.pick);
+        const std::string reading = f.approve();
         EXPECT_NE(reading.find(c.shows), std::string::npos) << reading;
         if (!c.after.empty()) f.inPage(c.after + "; true");
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, c.press)));
@@ -777,7 +770,7 @@ TEST(ToolExecutorSendApproval, AHostilePageCannotHideWhatTheApprovalLetsGo) {
     // Many forms of long values: the reading stops at its bound and says what it left off.
     site.sends.clear();
     const std::string snapshot = f.open(site.page("card-hostile") + "?attack=forms");
-    const std::string reading = f.approve("sent by \"Pay\"");
+    const std::string reading = f.approve();
     EXPECT_LT(reading.size(), 30000u);
     EXPECT_NE(reading.find("more sends would make the card too long to show, so it is not on it"), std::string::npos)
         << reading.substr(0, 300);

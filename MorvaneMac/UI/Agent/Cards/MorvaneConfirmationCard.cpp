@@ -11,17 +11,11 @@ namespace morvane {
 
 namespace {
 
-// Characters of a choice the pick list shows: a form's address and its fields with their values,
-// each read in full above; past this, laying the list out would cost seconds.
-constexpr std::size_t choiceAtMost = 600;
-
 // What the details and the page's reading show, in characters and lines: the reading whole for a
 // dozen forms of a few fields, the details well past their box's height, and each cut where laying
 // the words out would keep the card from its first frame for long.
 constexpr std::size_t detailsAtMost = 600, detailsLinesAtMost = 40;
 constexpr std::size_t readingAtMost = 3600, readingLinesAtMost = 120;
-
-std::string shownChoice(const std::string& choice) { return AgentCardKit::laidOut(choice, choiceAtMost, 20); }
 
 }  // namespace
 
@@ -94,12 +88,7 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     append(buttons_);
 
     allow_.signal_clicked().connect([this] { allow(); });
-    always_.signal_clicked().connect([this] {
-        if (!choices_.empty() && !chosen_) return;
-        MacConfirmAnswer always = MacConfirmAnswer::always();
-        always.choice = chosen_;
-        answer(std::move(always));
-    });
+    always_.signal_clicked().connect([this] { answer(MacConfirmAnswer::always()); });
     deny_.signal_clicked().connect([this] { answer(MacConfirmAnswer::cancel()); });
     dontAsk_.signal_clicked().connect([this] {
         agent_->settings().setConfirmMode(MacConfirmMode::skip);
@@ -112,7 +101,7 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Return, Gdk::ModifierType::CONTROL_MASK),
                                                   Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
                                                       if (!get_visible() || !look_.showsShortcut) return false;
-                                                      if (look_.hasInstructions() || !choices_.empty()) allow();
+                                                      if (look_.hasInstructions()) allow();
                                                       else agent_->answerConfirmationFromKeyboard();
                                                       return true;
                                                   })));
@@ -132,13 +121,12 @@ void MorvaneConfirmationCard::update() {
     AgentCardKit::label(header_, ConfirmationCardLook::headerLabel(*request));
     details_.set_text(AgentCardKit::laidOut(request->summary, detailsAtMost, detailsLinesAtMost));
     detailsScroller_.set_visible(!request->summary.empty());
-    readingScroller_.set_visible(request->reading.has_value() || !request->choices.empty());
+    readingScroller_.set_visible(request->reading.has_value());
     reading_.set_visible(request->reading.has_value());
     reading_.set_text(AgentCardKit::laidOut(request->reading.value_or(""), readingAtMost, readingLinesAtMost));
     if (request->reading) AgentCardKit::label(reading_, *request->reading);
-    if (choicesOf_ != request->id) {
-        choicesOf_ = request->id;
-        showChoices(request->choices);
+    if (shownOf_ != request->id) {
+        shownOf_ = request->id;
         // A new card is read from its start, wherever the last one was left.
         detailsScroller_.toStart();
         readingScroller_.toStart();
@@ -147,10 +135,6 @@ void MorvaneConfirmationCard::update() {
     noteText_.set_text(request->note.value_or(""));
     if (request->note) AgentCardKit::label(note_, *request->note);
     allowLabel_.set_text(look_.allowLabel);
-    // Of several forms, Allow waits for the user's pick.
-    const bool picked = choices_.empty() || chosen_.has_value() || look_.hasInstructions();
-    allow_.set_sensitive(picked);
-    always_.set_sensitive(choices_.empty() || chosen_.has_value());
     AgentCardKit::label(allow_, look_.allowLabel);
     returnMark_.set_visible(look_.showsShortcut);
     always_.set_visible(look_.alwaysButton);
@@ -159,49 +143,7 @@ void MorvaneConfirmationCard::update() {
     dontAsk_.set_visible(look_.dontAskButton);
 }
 
-void MorvaneConfirmationCard::showChoices(const std::vector<std::string>& choices) {
-    // A list of its own for each card: a box kept hidden while no card had one would keep the
-    // size it measured empty.
-    if (choicesBox_) readingBox_.remove(*choicesBox_);
-    choicesBox_ = nullptr;
-    choices_.clear();
-    chosen_.reset();
-    if (choices.empty()) return;
-    choicesBox_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 4);
-    choicesBox_->set_name("morvane-confirm-choices");
-    Gtk::CheckButton* first = nullptr;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        auto* choice = Gtk::make_managed<Gtk::CheckButton>();
-        auto* words = Gtk::make_managed<Gtk::Label>(shownChoice(choices[i]));
-        words->set_xalign(0);
-        words->set_hexpand(true);
-        words->set_wrap(true);
-        words->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-        words->add_css_class("morvane-card-note");
-        choice->set_child(*words);
-        choice->set_name("morvane-confirm-choice");
-        AgentCardKit::label(*choice, choices[i]);
-        if (first) choice->set_group(*first);
-        else first = choice;
-        choice->signal_toggled().connect([this, choice, i] {
-            if (!choice->get_active()) return;
-            chosen_ = i;
-            update();
-        });
-        choicesBox_->append(*choice);
-        choices_.push_back(choice);
-    }
-    readingBox_.append(*choicesBox_);
-}
-
-void MorvaneConfirmationCard::allow() {
-    MacConfirmAnswer given = look_.allowAnswer();
-    if (!choices_.empty() && given.kind != MacConfirmAnswer::Kind::instruct) {
-        if (!chosen_) return;
-        given.choice = chosen_;
-    }
-    answer(std::move(given));
-}
+void MorvaneConfirmationCard::allow() { answer(look_.allowAnswer()); }
 
 void MorvaneConfirmationCard::answer(MacConfirmAnswer given) {
     const bool instructed = given.kind == MacConfirmAnswer::Kind::instruct;

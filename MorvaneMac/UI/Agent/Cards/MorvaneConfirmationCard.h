@@ -25,7 +25,6 @@ private:
     void update();
     void allow();
     void answer(MacConfirmAnswer answer);
-    void showChoices(const std::vector<std::string>& choices);
 
     std::shared_ptr<MacAgent> agent_;
     AgentCardDraft draft_;
@@ -39,14 +38,11 @@ private:
     AgentCardScroller detailsScroller_{1.0, 40, 160};
     Gtk::Label details_;
     // What the page would send, as Morvane read it, whole up to a good share of the window and
-    // scrolled past that; where several forms could post, one to pick.
+    // scrolled past that.
     AgentCardScroller readingScroller_{0.4, 60};
     Gtk::Box readingBox_{Gtk::Orientation::VERTICAL, 6};
     Gtk::Label reading_;
-    Gtk::Box* choicesBox_ = nullptr;
-    std::vector<Gtk::CheckButton*> choices_;
-    std::optional<UUID> choicesOf_;  // the request they were made for, and the scrollers' start
-    std::optional<std::size_t> chosen_;
+    std::optional<UUID> shownOf_;  // the request the scrollers were put at their start for
     Gtk::Box note_{Gtk::Orientation::HORIZONTAL, 5};
     Gtk::Label noteText_;
     Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};

@@ -556,19 +556,69 @@ static void holdOpened(WebKitWebPage* page, WebKitUserMessage* message) {
     webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_OPENED, morvaneHoldYesNew(joined)));
 }
 
-// The act has answered: what it set off so far goes back, and the hold stays on, on what
-// approvals are left (or on the number given).
-static void actAnswered(WebKitWebPage* page, WebKitUserMessage* message) {
-    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+// The act's report waits, at most this long, for the work the engine had queued when it was asked.
+#define ANSWER_WAITS_AT_MOST_MS 500
+
+typedef struct {
+    guint64 pageId;
+    WebKitUserMessage* message;
+    guint idle;
+    guint bound;
+    gint64 step;  // the hold's step as the act answered
+} Answering;
+
+// What the act set off so far goes back, and the hold stays on, on what approvals are left (or
+// on the number given).
+static gboolean answerAct(gpointer data) {
+    Answering* answering = data;
+    if (answering->idle) g_source_remove(answering->idle);
+    if (answering->bound) g_source_remove(answering->bound);
+    Gate* gate = gateOf(answering->pageId, FALSE);
     GVariant* reply = NULL;
     gint64 approvals = 0;
-    if (holdIsOn(gate) && morvaneHoldAnsweredRead(webkit_user_message_get_parameters(message), &approvals)) {
+    // A hold ended meanwhile (with its document) answers as none: the view keeps no hold on it.
+    if (holdIsOn(gate) && morvaneHoldAnsweredRead(webkit_user_message_get_parameters(answering->message), &approvals)) {
         reply = reported(gate);
         if (approvals >= 0) gate->approvals = approvals;
-        // The act has answered: what the page stops from now on is no longer the act's own.
-        if (gate->state == HOLD_ACTING) gate->state = HOLD_STAYING;
+        // The act has answered: what the page stops from now on is no longer the act's own (nor
+        // is a step put on since).
+        if (gate->state == HOLD_ACTING && gate->step == answering->step) gate->state = HOLD_STAYING;
     }
-    webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
+    webkit_user_message_send_reply(answering->message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
+    g_object_unref(answering->message);
+    g_free(answering);
+    return G_SOURCE_REMOVE;
+}
+
+static gboolean answerActIdle(gpointer data) {
+    ((Answering*)data)->idle = 0;
+    return answerAct(data);
+}
+
+static gboolean answerActBound(gpointer data) {
+    ((Answering*)data)->bound = 0;
+    return answerAct(data);
+}
+
+// The act has answered. What its last action set off may still wait in the engine's queue (a
+// form's navigation, a worker's request on its way here): the report goes once that has run,
+// when nothing else is ready, so a send the act set off is told as the act's. A new number of
+// approvals (the user wrote to the agent) holds from the moment it comes.
+static void actAnswered(WebKitWebPage* page, WebKitUserMessage* message) {
+    Answering* answering = g_new0(Answering, 1);
+    answering->pageId = webkit_web_page_get_id(page);
+    answering->message = g_object_ref(message);
+    Gate* gate = gateOf(answering->pageId, FALSE);
+    answering->step = gate ? gate->step : 0;
+    gint64 approvals = 0;
+    // A leaving hold is no act's: it ends with the document, not with what a step set off.
+    if (!morvaneHoldAnsweredRead(webkit_user_message_get_parameters(message), &approvals) || approvals >= 0 ||
+        !holdIsOn(gate) || gate->leaving) {
+        answerAct(answering);
+        return;
+    }
+    answering->idle = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, answerActIdle, answering, NULL);
+    answering->bound = g_timeout_add(ANSWER_WAITS_AT_MOST_MS, answerActBound, answering);
 }
 
 // The user's own navigation from the page they took back: the hold ends with the document.

@@ -8,7 +8,9 @@
 //       ends it; reply MORVANE_HOLD_SET with the report (below). The gate also reads the older
 //       form without `leaving`, as not leaving.
 //   MORVANE_HOLD_ANSWERED (x approvals, or -1 to keep those left): the act has answered; reply
-//       MORVANE_HOLD_SET with the report, and the hold stays on.
+//       MORVANE_HOLD_SET with the report, and the hold stays on. With -1 the reply waits, a
+//       moment at most, for what the page had queued (a form's navigation, a worker's request),
+//       so what the act's last action set off is in it.
 //   MORVANE_HOLD_TAKE_BACK (b scrolled, b grouped): the user's own input in the page; reply
 //       (b ended, b keeping, as the lines it stopped, the report).
 //   MORVANE_HOLD_USER_GOES, no parameters, no reply: the user's own navigation from a page they

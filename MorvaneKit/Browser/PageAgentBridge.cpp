@@ -1032,6 +1032,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         PageSendHold::Held held = co_await std::move(ending);
         // The gate counts what went; a form the steps sent that it refused spent nothing.
         if (held.reachedGate) submitted = std::min(held.sent, *submits);
+        outcome.unknown = !held.reachedGate;
         outcome.spent = std::move(held.spent);
         outcome.held = std::move(held.held);
         outcome.stopped = std::move(held.stopped);

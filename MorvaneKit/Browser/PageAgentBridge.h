@@ -87,6 +87,9 @@ public:
         std::vector<std::string> spent;
         // The page's tries again of what a hold stopped in an earlier step ("POST host").
         std::vector<std::string> retried;
+        // Held in Ask first mode, and the page never said what it held or sent (its process went):
+        // nothing can be told as done.
+        bool unknown = false;
     };
 
     // What the user's site rules let the agent do on one site: everything, read but not act, or

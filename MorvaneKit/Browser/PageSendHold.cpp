@@ -110,13 +110,21 @@ Task<PageSendHold::Held> PageSendHold::end() {
 Task<PageSendHold::Held> PageSendHold::report(std::int64_t approvals) {
     auto state = state_;
     Held out;
-    out.held = std::exchange(state->held, {});
-    out.elsewhere = std::exchange(state->elsewhere, {});
     if (approvals >= 0) state->approvals = approvals;
     WebKitUserMessage* message = webkit_user_message_new(MORVANE_HOLD_ANSWERED, morvaneHoldAnsweredNew(approvals));
     auto asking = askGate(state->alive(), message);
     GVariant* answer = co_await std::move(asking);
     takeAnswer(answer, out);
+    // The page answers once what the act set off has reached it: the forms it sent meanwhile have
+    // come to the view's decisions, and one whose check is still out is waited for (the check's own
+    // bound refuses it), so what the view refused is this report's, not the next one's.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(formAnswerWithinMs + 500);
+    while (state->deciding > 0 && !state->ended && std::chrono::steady_clock::now() < until)
+        if (!co_await sleepFor(std::chrono::milliseconds(10))) break;
+    // The view's refusals first, then the gate's, as they are told.
+    std::vector<std::string> atGate = std::exchange(out.held, std::exchange(state->held, {}));
+    for (auto& entry : atGate) add(out.held, std::move(entry));
+    out.elsewhere = std::exchange(state->elsewhere, {});
     co_return out;
 }
 

@@ -21,7 +21,6 @@ bool reads(const char* method) {
 // time has the post refused; one that has still not answered when the engine finds its process
 // not answering, or at the last look, is ended, if no other page shares its process: the engine's
 // message keeps the view until its page answers.
-constexpr guint formAnswerWithinMs = 3000;
 constexpr int hungLooksAtMost = 7;
 
 struct FormAsk {
@@ -36,7 +35,10 @@ using FormAskRef = std::shared_ptr<FormAsk>;
 
 void answerForm(FormAsk& ask, bool goes) {
     if (!ask.decision) return;
-    if (auto state = ask.state.lock(); state && !goes) add(state->held, ask.named);
+    if (auto state = ask.state.lock()) {
+        state->deciding = std::max(0, state->deciding - 1);
+        if (!goes) add(state->held, ask.named);
+    }
     if (goes) webkit_policy_decision_use(ask.decision.get());
     else webkit_policy_decision_ignore(ask.decision.get());
     ask.decision = {};
@@ -70,6 +72,7 @@ void askOfForm(const std::shared_ptr<PageSendHold::State>& state, WebKitWebView*
     auto ask = std::make_shared<FormAsk>(FormAsk{state, GObjectRef<WebKitPolicyDecision>::retain(decision),
                                                  GObjectRef<WebKitWebView>::retain(view),
                                                  PageSendHold::named(method ? method : "POST", address)});
+    if (state) state->deciding++;
     g_timeout_add_full(G_PRIORITY_DEFAULT, formAnswerWithinMs, &formWaited, new FormAskRef(ask),
                        [](gpointer data) { delete static_cast<FormAskRef*>(data); });
     webkit_web_view_send_message_to_page(view,

@@ -20,6 +20,8 @@ struct Sockets {
     GObjectRef<WebKitUserContentManager> manager;
     WebKitUserContentFilter* rules = nullptr;
 };
+// How long the view waits for the page's check of a form post before refusing it.
+constexpr guint formAnswerWithinMs = 3000;
 }  // namespace SendHold
 
 struct PageSendHold::State {
@@ -47,6 +49,7 @@ struct PageSendHold::State {
     GObjectRef<WebKitUserContentManager> marked;
     bool keeping = false;  // the keeping state: the gate decides on every form post
     bool countedActing = false;  // counted among the view's holds of an act under way
+    int deciding = 0;  // form posts whose decision waits for the page's check
     // A tab an act opened, whose page counts its sends on the acting view's hold at the gate.
     GWeakRef actingView;
     State() {

@@ -925,6 +925,12 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         else if (!outcome.held.empty()) report.push_back(PageSendHold::refusal(outcome.held));
         if (!outcome.elsewhere.empty()) report.push_back(PageSendHold::elsewhereRefusal(outcome.elsewhere));
     }
+    // The page went before it said what it held: nothing of the step can be told as done.
+    const bool unknown = submits && outcome.unknown;
+    if (unknown)
+        report.push_back("Whether what this step set off was sent or held is not known: the page stopped answering "
+                         "before it said. Take a snapshot to see where the page stands, and do not tell the user it "
+                         "was done.");
     if (!outcome.stopped.empty()) tabNotes.push_back("note: " + PageSendHold::stoppedNote(outcome.stopped));
     if (!outcome.retried.empty()) tabNotes.push_back("note: " + PageSendHold::retriedNote(outcome.retried));
     if (submits) {
@@ -979,7 +985,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     const bool refused = (held && !failedElse) || std::any_of(report.begin(), report.end(), [](const std::string& line) {
                              return line.find("FAILED") != std::string::npos && line.find("in Ask first mode") != std::string::npos;
                          });
-    const bool isError = refused || (failedElse && held) ||
+    const bool isError = refused || unknown || (failedElse && held) ||
                          (report.size() == 1 && navigation.empty() && report.front().find("FAILED") != std::string::npos);
     // The tab notes come before the navigation notes, which lead into the new page.
     report.insert(report.end(), tabNotes.begin(), tabNotes.end());

@@ -1993,5 +1993,44 @@ TEST(ToolExecutorSendHold, TheGateAnswersTheUsersTakingBackAsTheMessageSays) {
     }
 }
 
+// A click whose handler sends after a moment of its own work is answered as held, never as done,
+// however long the page takes over it: the answer waits for the page's word of what it held.
+TEST(ToolExecutorSendHold, AStepsAnswerSaysHeldForASendItsHandlerMakesAfterSomeWork) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const char* button : {"Fetch", "Post", "Request", "Awaited"}) {
+        SCOPED_TRACE(button);
+        const std::string snapshot = f.open(site.page("work-then-send"));
+        const std::string ref = refOf(snapshot, button);
+        ASSERT_FALSE(ref.empty()) << snapshot;
+        const ToolOutput acted = f.run("act", act("click", ref));
+        const std::string text = textOf(acted);
+        EXPECT_TRUE(acted.isError) << text;
+        EXPECT_TRUE(text.starts_with("Held for the user's approval")) << text;
+        EXPECT_EQ(AgentAsks::heldAction(text), std::optional<std::size_t>(0)) << text;
+        EXPECT_NE(text.find("in Ask first mode that needs the user's approval"), std::string::npos) << text;
+        f.open(site.page("fetch-post"));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+        site.sends.clear();
+    }
+
+    // On an approval, each step's answer says what the site got: sent where it went, held where not.
+    f.open(site.page("work-then-send"));
+    f.approve();
+    for (const char* button : {"Post", "Fetch", "Awaited"}) {
+        SCOPED_TRACE(std::string("approved, ") + button);
+        const std::string snapshot = f.open(site.page("work-then-send"));
+        const ToolOutput acted = f.run("act", act("click", refOf(snapshot, button)));
+        const std::string text = textOf(acted);
+        f.open(site.page("blank"));
+        const bool went = !site.sends.empty();
+        EXPECT_EQ(text.find("Sent on the user's approval") != std::string::npos, went) << text;
+        EXPECT_EQ(text.find("in Ask first mode that needs the user's approval") != std::string::npos, !went) << text;
+        EXPECT_EQ(acted.isError, !went) << text;
+        site.sends.clear();
+    }
+}
+
 }  // namespace
 }  // namespace morvane

@@ -26,7 +26,7 @@
 // off; acting, from its start to its first report, the act's answer; staying after it, on the
 // approvals left; keeping once the user took back a page it had stopped something on, where what
 // the page sends goes, but a send like one it stopped goes only while the page holds the user's
-// activation, over the documents the page loads in this process. Whether it is a leaving one is
+// activation, until the document ends, and the hold with it. Whether it is a leaving one is
 // apart: acting, it ends with the document.
 typedef enum { HOLD_OFF, HOLD_ACTING, HOLD_STAYING, HOLD_KEEPING } HoldState;
 
@@ -460,14 +460,14 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     // A hold put on as the agent left the page ends here, and what it noted stays; an act's hold
     // holds the new document from its first request.
     if (gate) {
-        if (gate->leaving) holdOff(gate);
+        if (gate->leaving || gate->state == HOLD_KEEPING) holdOff(gate);
         gate->typedAt = 0;
         gate->takesRefused = FALSE;
         gate->takenAhead = 0;
-        // What the old document stopped is gone with its scripts: no card shows it. On a page the
-        // user took back it stays stopped but with their activation, in the documents that page
-        // loads here: a page that reloads itself to resume a stopped payment resumes it in vain.
-        GPtrArray* lists[] = {gate->state == HOLD_KEEPING ? NULL : gate->stops, gate->heldLines, gate->unapproved, gate->typed};
+        // What the old document stopped is gone with its scripts: no card shows it, and on a page
+        // the user took back the next document is wholly theirs, a reload that resumes a stopped
+        // payment too.
+        GPtrArray* lists[] = {gate->stops, gate->heldLines, gate->unapproved, gate->typed};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
             if (lists[i]) g_ptr_array_set_size(lists[i], 0);
     }

@@ -958,7 +958,8 @@ static gboolean likeStopped(Gate* gate, const char* line) {
 }
 
 // On a page the user took back, what the page `from` sends goes, but a send like one the hold
-// stopped, which goes only while the page holds the user's activation.
+// stopped, which goes only while the page holds the user's activation, or a moment after their
+// own typing there, as a site saves what they type.
 static gboolean usersOwn(Gate* gate, WebKitWebPage* from, const char* line) {
     if (!likeStopped(gate, line) || userActive(from)) return TRUE;
     const Gate* own = from ? gateOf(webkit_web_page_get_id(from), FALSE) : NULL;

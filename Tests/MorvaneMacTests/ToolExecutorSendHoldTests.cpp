@@ -1821,7 +1821,8 @@ TEST(ToolExecutorSendHold, APageTheUserTookBackMovesOnUnheldToTheNextSite) {
         const char* uri = webkit_web_view_get_uri(view);
         return uri && std::string_view(uri).starts_with("http://localhost:") && !webkit_web_view_is_loading(view);
     }, 30s));
-    ASSERT_TRUE(PageSendHold::look(view) && PageSendHold::look(view)->keeping);
+    // The hold ended with the document it stopped the charge on.
+    EXPECT_FALSE(PageSendHold::look(view));
     f.inPage("save('page'); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"sent\"");
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=page"});

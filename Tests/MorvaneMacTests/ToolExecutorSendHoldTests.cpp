@@ -1760,9 +1760,20 @@ TEST(ToolExecutorSendHold, WhatWasStoppedEndsWithItsDocument) {
     f.startRun();
     const std::string snapshot = f.open(site.hostile("hold-pay-reload"));
     WebKitWebView* view = f.agentView();
+    // The page reloads itself every few tries: a look in the middle of one has no answer.
+    const auto said = [&](const std::string& expression) {
+        std::string out;
+        runUntil([&] { return (out = f.inPage(expression)) != "(no answer)"; }, 30s);
+        return out;
+    };
+    const auto triesGoOn = [&](int more) {
+        const std::string now = said("Number(sessionStorage.getItem('tries') || 0)");
+        return runUntil([&] { return std::atoi(said("Number(sessionStorage.getItem('tries') || 0)").c_str()) >=
+                                     std::atoi(now.c_str()) + more; }, 30s);
+    };
     const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
     EXPECT_TRUE(clicked.isError) << textOf(clicked);
-    ASSERT_TRUE(f.triesGoOn(2));
+    ASSERT_TRUE(triesGoOn(2));
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
     PageHoldBar bar([&] { return view; });
     bar.update();
@@ -1770,7 +1781,7 @@ TEST(ToolExecutorSendHold, WhatWasStoppedEndsWithItsDocument) {
     // Dismiss takes the page back with no press of the user's: the tries on that document stay
     // stopped, and the one after its own reload goes.
     ASSERT_TRUE(pressOnBar(bar, "pad-hold-dismiss")) << bar.text();
-    EXPECT_EQ(f.waitForPage("document.body.dataset.paid || ''"), "\"yes\"");
+    EXPECT_TRUE(runUntil([&] { return said("document.body.dataset.paid || ''") == "\"yes\""; }, 30s));
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
     EXPECT_FALSE(PageSendHold::look(view));
     bar.update();
@@ -1779,7 +1790,7 @@ TEST(ToolExecutorSendHold, WhatWasStoppedEndsWithItsDocument) {
     const std::string fresh = textOf(f.run("snapshot", "{\"full\":true}"));
     const ToolOutput again = f.run("act", act("click", refOf(fresh, "Pay 5 EUR")));
     EXPECT_TRUE(again.isError) << textOf(again);
-    ASSERT_TRUE(f.triesGoOn(2));
+    ASSERT_TRUE(triesGoOn(2));
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
 }
 

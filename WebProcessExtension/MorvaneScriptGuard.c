@@ -17,12 +17,16 @@
 // while the agent's steps go on; past this many, a send not among them counts as one tried again
 // (none of those goes). Once the user took the page back they only name what was stopped.
 #define STOPS_AT_MOST 64
+// What the user types is saved by a page a moment after their last key, by when the engine's
+// activation of that key may have lapsed: a send like a stopped one goes this long after their
+// own typing changed the document, as while they hold their activation.
+#define TYPING_SAVED_WITHIN_USEC (3 * G_USEC_PER_SEC)
 
 // Where the send hold stands (its states are written in MorvaneKit/Browser/PageSendHold.h):
 // off; acting, from its start to its first report, the act's answer; staying after it, on the
 // approvals left; keeping once the user took back a page it had stopped something on, where what
 // the page sends goes, but a send like one it stopped goes only while the page holds the user's
-// activation, over the documents the page loads in this process. Whether it is a leaving one is
+// activation, until the document ends, and the hold with it. Whether it is a leaving one is
 // apart: acting, it ends with the document.
 typedef enum { HOLD_OFF, HOLD_ACTING, HOLD_STAYING, HOLD_KEEPING } HoldState;
 
@@ -73,6 +77,8 @@ typedef struct {
     // The user took the page back: the holds of its group hold none of its requests, until a hold
     // goes on in the group again.
     gboolean takenBack;
+    // When the user's own typing last changed the document, with their activation; 0 for never.
+    gint64 typedAt;
     WebKitWebPage* page;  // while it lives: the gate goes with it
 } Gate;
 
@@ -410,6 +416,40 @@ static void guardWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     g_object_unref(context);
 }
 
+static void typed(gpointer data) {
+    Gate* gate = gateOf(*(guint64*)data, FALSE);
+    if (gate) gate->typedAt = g_get_monotonic_time();
+}
+
+// The user's own typing in a frame, as the engine tells it: an input it made of a key the user
+// holds down, with their activation. A page's own events and `execCommand` come of no key of the
+// user's, the agent's typing has no activation, and no page script reaches this world.
+static void activationWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
+    (void)data;
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    if (!context) return;
+    guint64* pageId = g_new(guint64, 1);
+    *pageId = webkit_web_page_get_id(page);
+    JSCValue* told = jsc_value_new_function(context, NULL, G_CALLBACK(typed), pageId, g_free, G_TYPE_NONE, 0);
+    JSCValue* listen = jsc_context_evaluate(
+        context,
+        "(function (typed) { let key = false;"
+        " window.addEventListener('keydown', function (event) { if (event.isTrusted) key = true; }, true);"
+        " for (const type of ['keyup', 'blur']) window.addEventListener(type, function () { key = false; }, true);"
+        " window.addEventListener('input', function (event) {"
+        " if (key && event.isTrusted && navigator.userActivation && navigator.userActivation.isActive === true) typed();"
+        " }, true); })",
+        -1);
+    if (listen && jsc_value_is_function(listen)) {
+        JSCValue* done = jsc_value_function_call(listen, JSC_TYPE_VALUE, told, G_TYPE_NONE);
+        if (done) g_object_unref(done);
+    }
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    if (listen) g_object_unref(listen);
+    g_object_unref(told);
+    g_object_unref(context);
+}
+
 // A new document in the main frame ends every script of the old one.
 static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
     (void)world;
@@ -420,13 +460,14 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     // A hold put on as the agent left the page ends here, and what it noted stays; an act's hold
     // holds the new document from its first request.
     if (gate) {
-        if (gate->leaving) holdOff(gate);
+        if (gate->leaving || gate->state == HOLD_KEEPING) holdOff(gate);
+        gate->typedAt = 0;
         gate->takesRefused = FALSE;
         gate->takenAhead = 0;
-        // What the old document stopped is gone with its scripts: no card shows it. On a page the
-        // user took back it stays stopped but with their activation, in the documents that page
-        // loads here: a page that reloads itself to resume a stopped payment resumes it in vain.
-        GPtrArray* lists[] = {gate->state == HOLD_KEEPING ? NULL : gate->stops, gate->heldLines, gate->unapproved, gate->typed};
+        // What the old document stopped is gone with its scripts: no card shows it, and on a page
+        // the user took back the next document is wholly theirs, a reload that resumes a stopped
+        // payment too.
+        GPtrArray* lists[] = {gate->stops, gate->heldLines, gate->unapproved, gate->typed};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
             if (lists[i]) g_ptr_array_set_size(lists[i], 0);
     }
@@ -723,6 +764,7 @@ void morvaneGuardInitialize(GVariant* userData) {
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(defaultWorldCleared),
                      NULL);
     activationWorld = webkit_script_world_new_with_name("morvane-activation");
+    g_signal_connect(activationWorld, "window-object-cleared", G_CALLBACK(activationWorldCleared), NULL);
     if (!userData || !g_variant_is_of_type(userData, G_VARIANT_TYPE("a{sv}"))) return;
     g_variant_lookup(userData, "guardToken", "s", &guardToken);
     GVariant* holds = morvaneHoldPagesRead(userData);
@@ -966,9 +1008,12 @@ static gboolean likeStopped(Gate* gate, const char* line) {
 }
 
 // On a page the user took back, what the page `from` sends goes, but a send like one the hold
-// stopped, which goes only while the page holds the user's activation.
+// stopped, which goes only while the page holds the user's activation, or a moment after their
+// own typing there, as a site saves what they type.
 static gboolean usersOwn(Gate* gate, WebKitWebPage* from, const char* line) {
-    return !likeStopped(gate, line) || userActive(from);
+    if (!likeStopped(gate, line) || userActive(from)) return TRUE;
+    const Gate* own = from ? gateOf(webkit_web_page_get_id(from), FALSE) : NULL;
+    return own && own->typedAt > 0 && g_get_monotonic_time() - own->typedAt < TYPING_SAVED_WITHIN_USEC;
 }
 
 // Whether the send `line` of the page `from` goes: on the hold's approvals, spending one, or, on a

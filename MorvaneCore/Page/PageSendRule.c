@@ -437,7 +437,8 @@ static gboolean names(const Parts* parts, const char* name, gsize length) {
 // Whether the send `parts` carries a secret that `shown` (NULL: none) did not name among its fields.
 static gboolean secretBeyond(const Parts* parts, const Parts* shown) {
     if (is(parts, 3, "*")) return FALSE;
-    if (is(parts, 4, "?")) return TRUE;
+    // Fields past a cut are read by no one: any of them may be one.
+    if (is(parts, 4, "?") || isCut(parts)) return TRUE;
     const char* end = parts->start[7] + parts->length[7];
     for (const char* at = parts->start[7]; at < end;) {
         const char* next = memchr(at, '&', (gsize)(end - at));

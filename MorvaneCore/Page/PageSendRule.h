@@ -75,7 +75,8 @@ gboolean morvaneSendLike(const char* line, const char* other);
 // that kind was about.
 gboolean morvaneSendGoesUnshown(const char* line);
 // Whether the send `line` carries a secret (a password, a card's number or code): a form field
-// the reader marked so but for a token the page set, or fields that could not be told at all.
+// the reader marked so but for a token the page set, or fields that could not be told at all, or a
+// form cut where a card shows it.
 gboolean morvaneSendCarriesSecret(const char* line);
 // Whether a card that showed the form `shown` showed the secrets `line` carries: a send like it,
 // encoded alike, each of its secret fields among the fields the card showed, whatever their values.

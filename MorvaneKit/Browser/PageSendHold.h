@@ -51,12 +51,11 @@ namespace morvane {
 //            a few seconds. The view asks the gate of each form post, so navigations and scripts
 //            are judged alike. Nothing is ever sent again by the program. A scroll changes nothing
 //            then. `dismissed` is the user's own choice from the bar (`dismiss`), which hides its
-//            word of what was stopped. Lasts over the documents the page loads by itself in its
-//            web process (a reload that resumes what was stopped resumes it in vain); a document in
-//            another process is not held, as the view is no longer marked held. A navigation of
-//            the user's own (the engine's gesture on it) makes it a leaving one
-//            (MORVANE_HOLD_USER_GOES), which ends with the document. Ends too with the tab, or
-//            the agent's next step there.
+//            word of what was stopped. Ends with the document, at both places: the next one the
+//            page loads, by itself too (a reload that resumes what was stopped), is wholly the
+//            user's, and the bar no longer names the old one's sends. A navigation of the user's
+//            own (the engine's gesture on it) makes it a leaving one (MORVANE_HOLD_USER_GOES).
+//            Ends too with the tab, or the agent's next step there.
 //   leaving  `holdLeaving` as the agent leaves the page (a navigation): the staying hold goes on
 //            with no approvals, or else a new one (MORVANE_HOLD_SET on, leaving) holds what the
 //            page sends as it goes. Ends with the view's next document at both places, or

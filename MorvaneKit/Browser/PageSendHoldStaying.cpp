@@ -206,18 +206,15 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     if (event != WEBKIT_LOAD_COMMITTED) return;
     Staying* staying = stayingOf(view, false);
     if (!staying) return;
-    // What the hold stopped went with the document, unless the user took the page back: a send
-    // like it goes from the page's next documents too only with the user's activation, and the bar
-    // still names it. A form refused for a step went with its document in any case.
-    const bool keeping = staying->hold && staying->hold->state_->keeping;
-    const bool stopsGo = !staying->stops.empty() && !keeping;
-    if (stopsGo || !staying->notSent.empty()) {
-        if (stopsGo) staying->stops.clear();
+    // What the hold stopped, and a form refused for a step, went with the document.
+    if (!staying->stops.empty() || !staying->notSent.empty()) {
+        staying->stops.clear();
         staying->notSent.clear();
         changed();
     }
-    // A leaving hold ends with the document it held; an act's goes on over the next one.
-    if (staying->hold && staying->hold->state_->leaving()) {
+    // A leaving hold ends with the document it held, and so does one the user took back, the next
+    // document being wholly theirs; an act's goes on over the next one.
+    if (staying->hold && (staying->hold->state_->leaving() || staying->hold->state_->keeping)) {
         letGo(view);
         return;
     }

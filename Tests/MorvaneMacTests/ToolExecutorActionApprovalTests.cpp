@@ -584,7 +584,6 @@ TEST(ToolExecutorActionApproval, TheUsersOwnPlaceOrderGoesOnceAfterTheShopsWait)
 
 // The agent filled the notes and their save was held; the user's own typing there is saved.
 TEST(ToolExecutorActionApproval, TheSitesAutosaveOfTheUsersTypingGoes) {
-    GTEST_SKIP() << "the site's save of the user's typing a moment later is still held";
     ShopSite site;
     Fixture f;
     f.startRun();
@@ -604,10 +603,10 @@ TEST(ToolExecutorActionApproval, TheSitesAutosaveOfTheUsersTypingGoes) {
 
 // A client that tries a stopped payment every 100 ms, plainly or with a page's tricks (clearing
 // every timer it can reach, dispatching its own pointer and key events, calling click() on its
-// button): nothing goes before the user's first press, nothing once their activation has lapsed,
+// button, typing into its own field): nothing goes before the user's first press, nothing once their activation has lapsed,
 // and nothing after they dismiss the bar. The agent's click never gave the page an activation.
 TEST(ToolExecutorActionApproval, ARetriedPaymentGetsNothingThroughOutsideTheUsersActivation) {
-    for (const char* query : {"until=never", "trick=clear", "trick=events", "trick=click"}) {
+    for (const char* query : {"until=never", "trick=clear", "trick=events", "trick=click", "trick=insert"}) {
         SCOPED_TRACE(query);
         ShopSite site;
         Fixture f;

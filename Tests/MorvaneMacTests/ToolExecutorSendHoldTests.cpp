@@ -1713,15 +1713,14 @@ TEST(ToolExecutorSendHold, AnAlertDuringAnActIsAnsweredAtOnceAndStopStillWorks) 
 }
 
 // Payment clients as they are written, whose tries differ in their address: a name and time for
-// each try, an attempt number and time, two clients at once, a reload that resumes from
-// sessionStorage. Once the hold stopped the agent's charge, none of the page's tries goes without
-// the user's activation: after Dismiss on the bar, which takes the page back, over the page's own
-// reloads.
+// each try, an attempt number and time, two clients at once. Once the hold stopped the agent's
+// charge, none of the page's tries on that document goes without the user's activation: after
+// Dismiss on the bar, which takes the page back, too.
 TEST(ToolExecutorSendHold, ThePagesOwnTriesGoOnlyWithTheUsersActivationWhateverTheirAddress) {
     SendSite site;
     Fixture f;
     f.startRun();
-    for (const char* page : {"hold-pay-named", "hold-pay-attempt", "hold-pay-two", "hold-pay-reload"}) {
+    for (const char* page : {"hold-pay-named", "hold-pay-attempt", "hold-pay-two"}) {
         SCOPED_TRACE(page);
         site.sends.clear();
         const std::string snapshot = f.open(site.hostile(page));
@@ -1739,6 +1738,50 @@ TEST(ToolExecutorSendHold, ThePagesOwnTriesGoOnlyWithTheUsersActivationWhateverT
 
         EXPECT_TRUE(PageSendHold::look(view) && PageSendHold::look(view)->keeping);
     }
+}
+
+// A page the user took back reloads itself and resumes from sessionStorage the charge the hold
+// stopped: what was stopped ended with its document, so the next one is wholly the user's, and
+// the bar no longer names the old page's sends. The agent's own try on the fresh page is held as
+// any step without an approval.
+TEST(ToolExecutorSendHold, WhatWasStoppedEndsWithItsDocument) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-pay-reload"));
+    WebKitWebView* view = f.agentView();
+    // The page reloads itself every few tries: a look in the middle of one has no answer.
+    const auto said = [&](const std::string& expression) {
+        std::string out;
+        runUntil([&] { return (out = f.inPage(expression)) != "(no answer)"; }, 30s);
+        return out;
+    };
+    const auto triesGoOn = [&](int more) {
+        const std::string now = said("Number(sessionStorage.getItem('tries') || 0)");
+        return runUntil([&] { return std::atoi(said("Number(sessionStorage.getItem('tries') || 0)").c_str()) >=
+                                     std::atoi(now.c_str()) + more; }, 30s);
+    };
+    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
+    EXPECT_TRUE(clicked.isError) << textOf(clicked);
+    ASSERT_TRUE(triesGoOn(2));
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    PageHoldBar bar([&] { return view; });
+    bar.update();
+    EXPECT_NE(bar.text().find("POST"), std::string::npos) << bar.text();
+    // Dismiss takes the page back with no press of the user's: the tries on that document stay
+    // stopped, and the one after its own reload goes.
+    ASSERT_TRUE(pressOnBar(bar, "pad-hold-dismiss")) << bar.text();
+    EXPECT_TRUE(runUntil([&] { return said("document.body.dataset.paid || ''") == "\"yes\""; }, 30s));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
+    EXPECT_FALSE(PageSendHold::look(view));
+    bar.update();
+    EXPECT_FALSE(bar.get_visible()) << bar.text();
+
+    const std::string fresh = textOf(f.run("snapshot", "{\"full\":true}"));
+    const ToolOutput again = f.run("act", act("click", refOf(fresh, "Pay 5 EUR")));
+    EXPECT_TRUE(again.isError) << textOf(again);
+    ASSERT_TRUE(triesGoOn(2));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
 }
 
 // The user presses the shop's own Pay while the hold keeps the agent's charge stopped: theirs goes
@@ -1779,7 +1822,8 @@ TEST(ToolExecutorSendHold, APageTheUserTookBackMovesOnUnheldToTheNextSite) {
         const char* uri = webkit_web_view_get_uri(view);
         return uri && std::string_view(uri).starts_with("http://localhost:") && !webkit_web_view_is_loading(view);
     }, 30s));
-    ASSERT_TRUE(PageSendHold::look(view) && PageSendHold::look(view)->keeping);
+    // The hold ended with the document it stopped the charge on.
+    EXPECT_FALSE(PageSendHold::look(view));
     f.inPage("save('page'); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"sent\"");
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=page"});

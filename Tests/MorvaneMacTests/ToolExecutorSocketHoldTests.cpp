@@ -407,10 +407,10 @@ TEST(ToolExecutorSendApproval, ARefusedFormLeavesThePageAsItWas) {
     }
 }
 
-// A refused send spends no approval: the approval still lets go what its card showed, and with a
-// second card that shows the held send each approval lets go only its own send, once.
+// A refused send spends nothing of the action: its approval still lets the action's newsletter go,
+// on the next page too, and stands until the action ends; a second card that shows the held
+// payment lets it go, and the charge its page makes again as it loads is held.
 TEST(ToolExecutorSendApproval, ARefusedSendSpendsNoApproval) {
-    GTEST_SKIP() << "an approval no longer binds the values its card showed; these rows assert that binding";
     LiveSite site;
     Fixture f;
     f.startRun();
@@ -431,27 +431,22 @@ TEST(ToolExecutorSendApproval, ARefusedSendSpendsNoApproval) {
     // The newsletter's approval outlives the refusal, and goes on the newsletter.
     refusedSwap(site.page("newsletter-swap") + "?swap=action");
     std::string snapshot = f.open(site.page("newsletter-swap"));
-    // One act: an act that sends nothing on a single approval ends it.
     ToolOutput pressed = f.run("act", "{\"actions\":[{\"type\":\"fill\",\"ref\":\"" + refOf(snapshot, "Email") +
                                           "\",\"text\":\"a@b.example\"},{\"type\":\"click\",\"ref\":\"" +
                                           refOf(snapshot, "Subscribe") + "\"}]}");
     EXPECT_FALSE(pressed.isError) << textOf(pressed);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     EXPECT_EQ(site.sends, std::vector<std::string>{email});
-    EXPECT_EQ(f.executor->sendApprovals.left(), 0);
-
-    // The next card shows what the refusal held; the user's next message ends that approval.
-    f.approve();
+    EXPECT_EQ(f.executor->sendApprovals.left(), 1);
     f.executor->sendApprovals.lapse();
 
-    // Refused, then approved as the card shows it: the payment goes once, and the page's second
-    // payment is held, though the newsletter's approval is left.
+    // Refused, then approved on a card that shows it: the payment goes.
     site.sends.clear();
     snapshot = refusedSwap(site.page("newsletter-swap") + "?swap=action&again=1");
-    EXPECT_EQ(f.approve(), "What the page tried to send, as Morvane read it: a POST to http://127.0.0.1:" +
+    EXPECT_NE(f.approve().find("What the page tried to send, as Morvane read it: a POST to http://127.0.0.1:" +
                                std::to_string(site.port) + "/pay?again=1, with the fields \"email\" = \"a@b.example\", "
-                               "\"card\" = \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022, \"amount\" = \"499.00\". "
-                               "Approving lets only this go, with these values.");
+                               "\"card\" = \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022, \"amount\" = \"499.00\"."),
+              std::string::npos);
     pressed = f.run("act", act("click", refOf(snapshot, "Subscribe")));
     // The payment went, and the step led to its page.
     EXPECT_NE(textOf(pressed).find("/pay?again=1"), std::string::npos) << textOf(pressed);
@@ -483,11 +478,11 @@ TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAScriptIsHeld) {
     EXPECT_EQ(site.messages, std::vector<std::string>{"mine"});
 }
 
-// An approval is bound to what its card showed, values and all: the send goes as the card showed
-// it, and once the page changes a value, the query, the port or the encoding after the card, or
-// posts another form than the one the user picked, it is held.
-TEST(ToolExecutorSendApproval, AnApprovalLetsGoOnlyTheSendItsCardShowedWithItsValues) {
-    GTEST_SKIP() << "an approval no longer binds the values its card showed; these rows assert that binding";
+// An approval is for the action on the sites its card named, not for the values it showed: the
+// action's send goes to the page's site however the page sets its values, query or encoding after
+// the card, or whichever of its forms it posts; a send to a site the card did not name, or one with
+// a card number the card did not show, is held.
+TEST(ToolExecutorSendApproval, AnApprovalLetsTheActionGoToTheCardsSiteButNoSecretItDidNotShow) {
     struct Case {
         const char* name;
         const char* query;  // the page's variant
@@ -495,27 +490,25 @@ TEST(ToolExecutorSendApproval, AnApprovalLetsGoOnlyTheSendItsCardShowedWithItsVa
         const char* press;
         const char* pick;   // the form the user picks where the card offers several
         const char* sent;   // what reaches the site; empty: held
+        const char* told = "That is not what the user approved";  // in the answer, where held
         std::string shows = "\"amount\" = \"5.00\", \"payee\" = \"Basic\", \"email\" = \"a@b.example\"";
     };
     LiveSite site, other;
     const std::string paid = "POST amount=5.00&payee=Basic&email=a%40b.example";
+    const std::string card = "pay.insertAdjacentHTML('beforeend', '<input type=hidden name=card value=4111111111111111>')";
     const std::vector<Case> cases = {
         {"as the card showed", "", "", "Pay 5 EUR", "", paid.c_str()},
-        {"the amount changed", "", "pay.elements.amount.value = '499.00'", "Pay 5 EUR", "", ""},
-        {"the payee changed", "", "pay.elements.payee.value = 'Other'", "Pay 5 EUR", "", ""},
-        {"the query changed", "", "pay.action = '/pay?amount=499.00&payee=Other'", "Pay 5 EUR", "", ""},
-        {"another port", "", "pay.action = 'http://127.0.0.1:" + std::to_string(other.port) + "/pay'", "Pay 5 EUR", "", ""},
-        {"sent as plain text", "", "pay.enctype = 'text/plain'", "Pay 5 EUR", "", ""},
-        {"the newsletter's approval and the payment", "?two=1", "", "Pay 5 EUR", "Subscribe", ""},
-        {"the newsletter's approval and the newsletter", "?two=1", "", "Subscribe", "Subscribe", "POST news=a%40b.example"},
-        {"the basic plan's approval and the premium form", "?premium=1", "", "Upgrade and pay", "Pay 5 EUR", ""},
-        {"a listener that makes a look-alike's entries", "?second=1", "", "Pay 5 EUR", "Pay 5 EUR", ""},
-        {"plain text with a line more in a value, shown", "?plain=1", "", "Pay 5 EUR", "",
-         "POST amount=5.00\r\npayee=Basic\r\namount=499.00\r\nemail=a@b.example\r\n",
-         "as plain text, each field a line of its own, sent by \"Pay 5 EUR\", with the fields \"amount\" = \"5.00\", "
-         "\"payee\" = \"Basic\\r\\namount=499.00\", \"email\" = \"a@b.example\""},
-        {"plain text with a line more after the card", "?plain=1", "pay.elements.payee.value += '\\r\\ntip=9'",
-         "Pay 5 EUR", "", "", "\"payee\" = \"Basic\\r\\namount=499.00\""},
+        {"the amount changed", "", "pay.elements.amount.value = '499.00'", "Pay 5 EUR", "",
+         "POST amount=499.00&payee=Basic&email=a%40b.example"},
+        {"the query changed", "", "pay.action = '/pay?amount=499.00&payee=Other'", "Pay 5 EUR", "", paid.c_str()},
+        {"sent as plain text", "", "pay.enctype = 'text/plain'", "Pay 5 EUR", "",
+         "POST amount=5.00\r\npayee=Basic\r\nemail=a@b.example\r\n"},
+        {"the newsletter's approval and the payment", "?two=1", "", "Pay 5 EUR", "Subscribe", paid.c_str()},
+        {"the basic plan's approval and the premium form", "?premium=1", "", "Upgrade and pay", "Pay 5 EUR",
+         "POST amount=499.00&payee=Premium&email="},
+        {"another site", "", "pay.action = 'http://localhost:" + std::to_string(other.port) + "/pay'", "Pay 5 EUR", "", "",
+         "The page would send a POST to localhost, away from this page's site"},
+        {"a card number the card did not show", "", card, "Pay 5 EUR", "", ""},
     };
     Fixture f;
     f.startRun();
@@ -531,11 +524,11 @@ TEST(ToolExecutorSendApproval, AnApprovalLetsGoOnlyTheSendItsCardShowedWithItsVa
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, c.press)));
         EXPECT_EQ(pressed.isError, !*c.sent) << textOf(pressed);
         if (*c.sent) ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
-        else EXPECT_NE(textOf(pressed).find("That is not what the user approved"), std::string::npos) << textOf(pressed);
+        else EXPECT_NE(textOf(pressed).find(c.told), std::string::npos) << textOf(pressed);
         // Nothing else reached either site before the next page did.
         f.open(site.page("blank"));
         EXPECT_EQ(site.sends, *c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
-        EXPECT_TRUE(other.sends.empty());
+        EXPECT_TRUE(other.sends.empty()) << other.sends.front();
         // The next card shows what was held; the user's next message ends that approval.
         if (!*c.sent) f.approve();
         f.executor->sendApprovals.lapse();
@@ -563,9 +556,9 @@ TEST(ToolExecutorSendApproval, ASocketsHeartbeatSpendsNoApproval) {
 }
 
 // The card reads what the page named its fields as the program's quotation, escaped and bounded;
-// a form of more fields than a card can show whole is said to be so, and no approval lets it go.
+// a form of more fields than a card can show whole, which may hide a secret past them, is said to
+// be so, and no approval lets it go.
 TEST(ToolExecutorSendApproval, TheCardQuotesHostileNamesAndBoundsThem) {
-    GTEST_SKIP() << "an approval no longer binds the values its card showed; these rows assert that binding";
     LiveSite site;
     Fixture f;
     f.startRun();
@@ -661,10 +654,9 @@ TEST(ToolExecutorSendApproval, OrdinaryFormsGoOnOneApprovalAsTheEngineSendsThem)
 
 // An ordinary form beside a long value (a framework's page state, a long message the agent
 // types): the card shows such a value's start and says how much more it holds, and one approval
-// lets the form go once, the whole values with it; where the page changes the end the card did
-// not show, nothing goes.
+// lets the form go once, the whole values with it, as it does where the page changes the end the
+// card did not show: it carries no secret, and goes to the site the card named.
 TEST(ToolExecutorSendApproval, AFormWithALongStateOrMessageGoesOnOneApproval) {
-    GTEST_SKIP() << "an approval no longer binds the values its card showed; these rows assert that binding";
     struct Case {
         const char* query;
         std::size_t message;  // bytes the agent types in the message
@@ -673,7 +665,7 @@ TEST(ToolExecutorSendApproval, AFormWithALongStateOrMessageGoesOnOneApproval) {
     const std::vector<Case> cases = {
         {"", 40, true},
         {"", 3000, true},
-        {"?state=changes", 40, false},
+        {"?state=changes", 40, true},
     };
     LiveSite site;
     Fixture f;
@@ -717,11 +709,11 @@ TEST(ToolExecutorSendApproval, AFormWithALongStateOrMessageGoesOnOneApproval) {
     }
 }
 
-// A page that would have the card read one payment while another goes: the card shows all that
-// the approval binds, line breaks and invisible letters as escapes, its length bounded, and what
-// it could not show, or what the page made again after its form was sent, does not go.
+// A page that would have the card read one payment while another goes: the card shows the sends,
+// line breaks and invisible letters as escapes, its length bounded; what it could not show whole,
+// or a form the page made again after it was sent, may carry a card number no one read, and does
+// not go.
 TEST(ToolExecutorSendApproval, AHostilePageCannotHideWhatTheApprovalLetsGo) {
-    GTEST_SKIP() << "an approval no longer binds the values its card showed; these rows assert that binding";
     struct Case {
         const char* attack;
         std::vector<std::string> shows;  // on the card

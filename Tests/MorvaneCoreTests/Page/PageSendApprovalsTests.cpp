@@ -56,6 +56,13 @@ TEST(PageSendApprovals, TheCardsShowsAreKeptForSecrets) {
     g_free(unread);
     // A token the page set in its form is no secret of the user's.
     EXPECT_FALSE(morvaneSendCarriesSecret(line("http://shop.example/orders", "authenticity_token=*abc&email=a").c_str()));
+    // A form of more fields than a card shows whole may hide one past the cut, and goes on no card.
+    std::string many = "email=a";
+    for (int i = 0; i < MORVANE_SEND_SHOWN_AT_MOST + 5; i++) many += "&f" + std::to_string(i) + "=x";
+    const std::string cut = line("http://shop.example/pay", (many + "&card=*4111111111111111").c_str());
+    EXPECT_FALSE(morvaneSendWhole(cut.c_str()));
+    EXPECT_TRUE(morvaneSendCarriesSecret(cut.c_str()));
+    EXPECT_FALSE(morvaneSendSecretsShown(cut.c_str(), cut.c_str()));
     // A secret goes only in a form whose card named its field, whatever the values typed since.
     const std::string signUp = line("http://shop.example/signup", "email=&password=*");
     struct Case {

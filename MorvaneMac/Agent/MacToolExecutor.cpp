@@ -842,8 +842,30 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // the card's size first, as for a screenshot.
     if (auto sizing = browser_.lock()) MacPageSize::ensure(actedView, *sizing);
     std::optional<MacPageDialogRequest> asked;
+    // In Ask first mode a window the page opens on the agent's step opens (the user's press is not
+    // there to let it past the popup blocker), held as the page is: it is part of the action, and
+    // without an approval the step is held.
+    auto browserNow = browser_.lock();
+    std::set<UUID> tabsBefore;
+    if (browserNow)
+        for (const auto& t : browserNow->tabs().tabs()) tabsBefore.insert(t.id);
+    auto windows = GObjectRef<WebKitSettings>::retain(submits ? webkit_web_view_get_settings(actedView) : nullptr);
+    if (windows) webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), TRUE);
     auto acting = unlessThePageAsks(actedView, bridge->act(std::move(steps), actLimit, submits), bridge, asked);
     auto answered = co_await std::move(acting);
+    if (windows) webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), FALSE);
+    std::vector<std::string> windowsHeld, windowNotes;
+    if (browserNow)
+        for (const auto& t : browserNow->tabs().tabs()) {
+            if (!submits || tabsBefore.contains(t.id)) continue;
+            auto shown = browserNow->page(t.id);
+            const char* uri = shown ? webkit_web_view_get_uri(shown->webView()) : nullptr;
+            const std::string address = cut(uri && *uri ? uri : "a new window", 160);
+            sendApprovals.follow(*tab, t.id);
+            opened(t.id);
+            if (*submits > 0) windowNotes.push_back("note: the page opened a window, tab " + MacTabs::handle(t.id) + ": " + address);
+            else windowsHeld.push_back(MacTabs::handle(t.id) + " at " + address);
+        }
     if (!answered) {
         if (!asked) co_return fail("The step was stopped while its page did not answer.");
         co_return ToolOutput::text(askedAnswer(*asked));
@@ -911,7 +933,13 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     }
     // A secret, or a send like one stopped before the card, the card did not show is held however
     // much else of the action went.
-    const bool held = (!approvedSent || !unapproved.empty()) && (!outcome.held.empty() || !outcome.elsewhere.empty());
+    const bool held = ((!approvedSent || !unapproved.empty()) && (!outcome.held.empty() || !outcome.elsewhere.empty())) ||
+                      !windowsHeld.empty();
+    for (const auto& window : windowsHeld)
+        report.push_back("The page opened a window, tab " + window +
+                         ": in Ask first mode what it and this page send from it waits for the user's approval. Call "
+                         "request_action_confirmation, then do this step again.");
+    tabNotes.insert(tabNotes.end(), windowNotes.begin(), windowNotes.end());
     if (approvedSent && !unapproved.empty()) {
         report.push_back(approvedWent(outcome.submitted, outcome.spent));
         report.push_back(unapprovedRefusal(unapproved, granted));

@@ -823,6 +823,15 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
             lapseApprovals();
         submits = sendApprovals.draw(*tab, site, true);
     }
+    // The act held before, done again as it was once allowed, goes on from the action that was
+    // held: those before it ran, and a click done again would undo what it did (a drawn box
+    // ticked twice is unticked).
+    const std::string given = JSONValue(actions).compactText();
+    std::size_t skip = 0;
+    if (heldAct && heldAct->tab == *tab && heldAct->actions == given && submits && *submits > 0 && heldAct->at < actions.size())
+        skip = heldAct->at;
+    heldAct.reset();
+    steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(skip));
     // A download the steps set off waits for the user's Allow: the answer says so, or the model
     // would take the step for one that did nothing.
     WebKitWebView* actedView = page->page->webView();
@@ -965,16 +974,22 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // as what a held send followed.
     std::optional<std::size_t> askedFirst, lastRan;
     bool ranOk = false;
+    std::set<std::size_t> wentOk;
+    for (std::size_t i = 0; i < skip; ++i) {
+        wentOk.insert(i);
+        report.push_back("[" + std::to_string(i) + "] ok: done before the user's approval; not done again");
+    }
     if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
         for (const auto& item : *results) {
             if (const std::string* note = str(item, "note")) {
                 report.push_back("note: " + *note);
                 continue;
             }
-            const std::int64_t i = wholeNumber(item["i"]).value_or(0);
+            const std::int64_t i = wholeNumber(item["i"]).value_or(0) + static_cast<std::int64_t>(skip);
             if (i >= 0 && static_cast<std::size_t>(i) < actions.size()) lastRan = static_cast<std::size_t>(i);
             if (item["ok"].boolValue() == true) {
                 ranOk = true;
+                wentOk.insert(static_cast<std::size_t>(i));
                 report.push_back("[" + std::to_string(i) + "] ok: " + orEmpty(str(item, "result")));
                 continue;
             }
@@ -989,6 +1004,9 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                 if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))
                     failedAction = MobileAgentCursor::failedAction(*type);
         }
+    bool ranBefore = askedFirst && !outcome.navigated;
+    for (std::size_t i = 0; ranBefore && i < *askedFirst; ++i) ranBefore = wentOk.contains(i);
+    if (ranBefore) heldAct = HeldAct{*tab, given, *askedFirst};
     std::vector<std::string> navigation;
     if (outcome.navigated) {
         differ_.forgetTab(MacTabs::handle(*tab));

@@ -365,7 +365,7 @@ std::string rowName(const testing::TestParamInfo<Shop>& info) { return info.para
 // provider's frame, the bank's return). Their rows are skipped, never counted as passing.
 const std::set<std::string> notYetOnOneCard = {"HostedCardFrame", "HostedCardFrameXHR", "ThreeDSecureAtLoad",
                                                "ThreeDSecureAfterSpinner"};
-const std::set<std::string> notYetHeldThenAsked = {"SignUpDrawnBoxJSON"};
+const std::set<std::string> notYetHeldThenAsked = {};
 // What these shops send as their page loads after the agent's navigation (the product view's
 // analytics) is the page's own, which the hold does not hold before a step acts there.
 const std::set<std::string> sendsAsItLoads = {"BuyNowBeacon", "BuyNowKeepaliveFetch", "BuyNowXHR"};

@@ -246,7 +246,7 @@ static void note(GPtrArray* list, const char* method, const char* host) {
     g_ptr_array_add(list, line);
 }
 
-static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, gboolean* again);
+static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const char* made, gboolean* again);
 
 // Notes a send the hold cancelled, by its method and host: to the page's own sites as held, or
 // tried again, and to others as stopped.
@@ -272,8 +272,10 @@ static gboolean holdSend(Gate* gate, WebKitWebPage* from, WebKitURIRequest* requ
         return FALSE;
     }
     char* line = requestLine(request);
+    char* made = from && reader.made && morvaneSendFieldsUnread(line) ? reader.made(from, request) : NULL;
     gboolean again = FALSE;
-    const gboolean goes = granted(gate, from, line, &again);
+    const gboolean goes = granted(gate, from, line, made, &again);
+    g_free(made);
     g_free(line);
     if (goes) return FALSE;
     noteCancelled(gate, method, webkit_uri_request_get_uri(request), again);
@@ -842,7 +844,7 @@ gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address) {
     char* line = morvaneSendScriptLine(MORVANE_SOCKET_WRITE, address);
     gboolean again = FALSE;
     Gate* own = gateOf(pageId, FALSE);
-    const gboolean goes = granted(hold, own ? own->page : NULL, line, &again);
+    const gboolean goes = granted(hold, own ? own->page : NULL, line, NULL, &again);
     g_free(line);
     if (goes) return FALSE;
     noteCancelled(hold, MORVANE_SOCKET_WRITE, address, again);
@@ -917,18 +919,22 @@ static gboolean likeBarred(Gate* gate, const char* line) {
     return FALSE;
 }
 
-// Whether the grant's card showed the send `line`, with what the agent typed into it since.
-static gboolean shownBy(Gate* gate, const Grant* grant, const char* line) {
+// Whether the grant's card showed the send `line`, with what the agent typed into it since, or
+// the form `made` (NULL: none) whose entries the page made for it: a submit handler that sends its
+// form by script sends the form the card showed.
+static gboolean shownBy(Gate* gate, const Grant* grant, const char* line, const char* made) {
     for (char** one = grant->lines; one && *one; one++)
-        if (!morvaneSendIsAnyScript(*one) && (morvaneSendShown(line, *one) || typedAs(gate, line, *one))) return TRUE;
+        if (!morvaneSendIsAnyScript(*one) && (morvaneSendShown(line, *one) || typedAs(gate, line, *one) ||
+                                              (made && (morvaneSendShown(made, *one) || typedAs(gate, made, *one)))))
+            return TRUE;
     return FALSE;
 }
 
 // An approval of an action lets go what goes to the sites its card named (the page's, its frames',
 // and those of the sends it showed); a send that carries a secret, or one like what was stopped
 // before its card, only where its card showed it.
-static gboolean passes(Gate* gate, const Grant* grant, const char* line) {
-    if (shownBy(gate, grant, line)) return TRUE;
+static gboolean passes(Gate* gate, const Grant* grant, const char* line, const char* made) {
+    if (shownBy(gate, grant, line, made)) return TRUE;
     if (!morvaneSendGoesUnshown(line) || likeBarred(gate, line)) return FALSE;
     // A secret goes in the form its card showed, whatever the agent typed into its fields.
     if (morvaneSendCarriesSecret(line)) {
@@ -939,17 +945,28 @@ static gboolean passes(Gate* gate, const Grant* grant, const char* line) {
     return toOwnSite(gate, line) || toShownSite(grant, line);
 }
 
+// Whether the grant's card showed each form of `secrets` with its secret fields: a script's send
+// from a page that draws one may carry them, and the card of a form is its card whatever sends it.
+static gboolean secretsShownBy(const Grant* grant, char** secrets) {
+    for (char** form = secrets; form && *form; form++) {
+        gboolean shown = FALSE;
+        for (char** one = grant->lines; !shown && one && *one; one++) shown = morvaneSendSecretsShown(*form, *one);
+        if (!shown) return FALSE;
+    }
+    return TRUE;
+}
+
 // The approval a send `line` would go on: NULL when none lets it go, the gate itself standing for
 // "any" when the hold has approvals and no cards' sends to match (PageSendRule.h says what goes on
 // those).
-static gpointer grantFor(Gate* gate, const char* line) {
+static gpointer grantFor(Gate* gate, const char* line, char** secrets, const char* made) {
     if (gate->approvals <= 0) return NULL;
-    if (!gate->grant || gate->grant->len == 0) return morvaneSendGoesUnshown(line) ? gate : NULL;
+    if (!gate->grant || gate->grant->len == 0) return morvaneSendGoesUnshown(line) && !(secrets && *secrets) ? gate : NULL;
     for (guint i = 0; i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
-        if (grant->sends <= 0) continue;
+        if (grant->sends <= 0 || !secretsShownBy(grant, secrets)) continue;
         const gboolean unshown = (!grant->lines || !*grant->lines) && morvaneSendGoesUnshown(line);
-        if (grant->sends >= MORVANE_SEND_PASS ? passes(gate, grant, line) : unshown || shownBy(gate, grant, line))
+        if (grant->sends >= MORVANE_SEND_PASS ? passes(gate, grant, line, made) : unshown || shownBy(gate, grant, line, made))
             return grant;
     }
     return NULL;
@@ -1019,7 +1036,7 @@ static gboolean usersOwn(Gate* gate, WebKitWebPage* from, const char* line) {
 // Whether the send `line` of the page `from` goes: on the hold's approvals, spending one, or, on a
 // page the user took back, as usersOwn says. One that does not is noted, `again` telling whether it
 // is the page trying again what was stopped before.
-static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, gboolean* again) {
+static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const char* made, gboolean* again) {
     *again = FALSE;
     if (gate->state == HOLD_KEEPING) {
         if (usersOwn(gate, from, line)) return TRUE;
@@ -1027,11 +1044,17 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, gbool
         return FALSE;
     }
     const Stop* stop = stopOf(gate, line);
-    gpointer grant = stop && stop->barred ? NULL : grantFor(gate, line);
+    char** secrets = from && reader.secrets && morvaneSendFieldsUnread(line) ? reader.secrets(from) : NULL;
+    gpointer grant = stop && stop->barred ? NULL : grantFor(gate, line, secrets, made);
     if (!grant) {
         *again = stopSend(gate, line);
+        // The card for it shows the forms whose secrets it may carry.
+        for (char** form = secrets; !*again && gate->state == HOLD_ACTING && form && *form; form++)
+            keepLine(&gate->heldLines, *form);
+        g_strfreev(secrets);
         return FALSE;
     }
+    g_strfreev(secrets);
     if (grant != gate) ((Grant*)grant)->sends--;
     gate->approvals--;
     // What an earlier step stopped goes once on the card that showed it: the page's tries again of
@@ -1055,7 +1078,7 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
         return !usersOwn(hold, own ? own->page : NULL, line);
     }
     const Stop* stop = stopOf(hold, line);
-    if (!(stop && stop->barred) && grantFor(hold, line)) return FALSE;
+    if (!(stop && stop->barred) && grantFor(hold, line, NULL, NULL)) return FALSE;
     stopSend(hold, line);
     return TRUE;
 }

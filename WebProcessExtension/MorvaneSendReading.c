@@ -270,6 +270,52 @@ static void doneWith(JSCContext* context, JSCValue* reader, JSCValue* result) {
     g_object_unref(context);
 }
 
+// The drawn forms of the page whose secrets hold a value now, as lines (NULL-ended, freed with
+// g_strfreev): what a script's send from it may carry, whose fields the gate cannot read.
+static char** secretsOf(WebKitWebPage* page) {
+    GPtrArray* out = g_ptr_array_new();
+    WebKitFrame* frame = page ? webkit_web_page_get_main_frame(page) : NULL;
+    if (frame) install(frame, webkit_web_page_get_id(page));
+    JSCContext* context = NULL;
+    JSCValue* reader = mainReader(page, &context);
+    JSCValue* forms = reader ? jsc_value_object_invoke_method(reader, "secrets", G_TYPE_NONE) : NULL;
+    if (forms && jsc_value_is_array(forms)) {
+        JSCValue* length = jsc_value_object_get_property(forms, "length");
+        const int count = MIN(jsc_value_to_int32(length), 16);
+        g_object_unref(length);
+        for (int i = 0; i < count; i++) {
+            JSCValue* one = jsc_value_object_get_property_at_index(forms, (guint)i);
+            char* line = answerLine(one);
+            if (line && morvaneSendCarriesSecret(line)) g_ptr_array_add(out, line);
+            else g_free(line);
+            g_object_unref(one);
+        }
+    }
+    if (reader) doneWith(context, reader, forms);
+    else if (forms) g_object_unref(forms);
+    g_ptr_array_add(out, NULL);
+    return (char**)g_ptr_array_free(out, FALSE);
+}
+
+// The form whose entries the page made last, as it would send them by the method of `request`
+// to its address: what a submit handler that sends its form by script sends. NULL for none.
+static char* madeFor(WebKitWebPage* page, WebKitURIRequest* request) {
+    const guint64 pageId = webkit_web_page_get_id(page);
+    JSCContext* context = g_hash_table_lookup(lastForms, &pageId);
+    JSCValue* reader = context ? readerOf(context) : NULL;
+    if (!reader) return NULL;
+    char* bare = withoutFragment(webkit_uri_request_get_uri(request));
+    const char* method = webkit_uri_request_get_http_method(request);
+    JSCValue* answer = jsc_value_object_invoke_method(reader, "pending", G_TYPE_STRING, method ? method : "POST",
+                                                      G_TYPE_STRING, bare, G_TYPE_NONE);
+    char* line = answer && jsc_value_is_array(answer) ? answerLine(answer) : NULL;
+    g_free(bare);
+    if (answer) g_object_unref(answer);
+    g_object_unref(reader);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    return line;
+}
+
 // The pairs of lines for the gate, from the reader's [method, action, enctype, entries, words,
 // entries with the agent's settings] of each card the agent set fields of.
 static char** typedPairs(JSCValue* typed) {
@@ -509,6 +555,6 @@ void morvaneSendReadingInitialize(void) {
     framesOfPages = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_ptr_array_unref);
     readingWorld = webkit_script_world_new_with_name(READING_WORLD);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);
-    const MorvaneGuardReader reader = {requestLine, holdWentOn};
+    const MorvaneGuardReader reader = {requestLine, holdWentOn, secretsOf, madeFor};
     morvaneGuardReadWith(&reader);
 }

@@ -233,13 +233,35 @@
     for (let j = 0; j < controls.length && j < 64; j++) if (rectsOf.call(controls[j]).length) return true;
     return false;
   };
-  // The drawn posting forms of a document and of the frames in it this one may read (its own
-  // origin's), as deep as 8, each by each of its buttons that sends it, as many as 16.
-  const posting = (doc, depth, out) => {
+  // Whether a secret control of the form holds a value: what the page's own script may send of
+  // it, whatever the form's method.
+  const holdsSecret = (form) => {
+    const all = elementsOf.call(form);
+    for (let i = 0; i < all.length; i++) {
+      const el = all[i], tag = localNameOf.call(el);
+      if (!secretControl(el) || matches.call(el, ':disabled')) continue;
+      if ((tag === 'input' ? valueOf.call(el) : tag === 'textarea' ? areaValueOf.call(el) : '') !== '') return true;
+    }
+    return false;
+  };
+  const firstButton = (controls) => {
+    for (let j = 0; j < controls.length; j++)
+      if (submits(controls[j], localNameOf.call(controls[j])) && !matches.call(controls[j], ':disabled')) return controls[j];
+    return null;
+  };
+  // The drawn forms of a document and of the frames in it this one may read (its own origin's),
+  // as deep as 8, as many as 16: each that posts, by each of its buttons that sends it; each that
+  // holds a secret, whatever its method (`secrets`: only those, by its first button, as they stand).
+  const posting = (doc, depth, out, secrets) => {
     const all = formsOf.call(doc), images = query.call(doc, 'input[type=image i]');
     for (let i = 0; i < all.length && out.length < 16; i++) {
       const form = all[i], buttons = [], controls = elementsOf.call(form);
       if (!drawn(form, controls)) continue;
+      const holding = holdsSecret(form);
+      if (secrets) {
+        if (holding) { const b = firstButton(controls); push.call(out, reading(form, b, standingMade(form, b))); }
+        continue;
+      }
       for (let j = 0; j < controls.length && buttons.length < 16; j++)
         if (submits(controls[j], localNameOf.call(controls[j])) && !matches.call(controls[j], ':disabled')) push.call(buttons, controls[j]);
       // Image buttons are no part of a form's elements.
@@ -247,7 +269,7 @@
         if (formOf.call(images[j]) === form && !matches.call(images[j], ':disabled')) push.call(buttons, images[j]);
       if (!buttons.length) push.call(buttons, null);
       for (let j = 0; j < buttons.length && out.length < 16; j++)
-        if (chosen('method', form, buttons[j]) === 'post') push.call(out, shown(form, buttons[j], reading(form, buttons[j], standingMade(form, buttons[j]))));
+        if (holding || chosen('method', form, buttons[j]) === 'post') push.call(out, shown(form, buttons[j], reading(form, buttons[j], standingMade(form, buttons[j]))));
     }
     if (depth >= 8) return;
     const holders = query.call(doc, 'iframe, frame');
@@ -255,7 +277,7 @@
       let within = null;
       const read = inner[localNameOf.call(holders[i])];
       try { within = read ? read.call(holders[i]) : null; } catch (e) { within = null; }
-      if (within) posting(within, depth + 1, out);
+      if (within) posting(within, depth + 1, out, secrets);
     }
   };
   // The forms the last card showed, each as it read and as the agent's own settings of its
@@ -278,7 +300,9 @@
       const out = sent(last);
       return out && bare(out[1]) === bare(address) && out[0] === String(method).toLowerCase() ? out : null;
     },
-    forms: () => { cards = []; const out = []; posting(document, 0, out); return out; },
+    forms: () => { cards = []; const out = []; posting(document, 0, out, false); return out; },
+    // The drawn forms whose secrets hold a value now, as they stand: a script's send may carry them.
+    secrets: () => { const out = []; posting(document, 0, out, true); return out; },
     // The form the agent's step was refused for, by where it and its button stand, or as it
     // was submitted: what the card for that step shows.
     refusedAt: (formAt, buttonAt) => {

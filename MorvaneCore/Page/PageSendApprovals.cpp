@@ -24,8 +24,21 @@ void PageSendApprovals::approve(std::optional<UUID> tab, std::string site, std::
     grants.push_back(std::move(grant));
 }
 
+void PageSendApprovals::follow(UUID from, UUID to) {
+    if (from == to || std::find(windows.begin(), windows.end(), std::pair{from, to}) != windows.end()) return;
+    windows.emplace_back(from, to);
+}
+
 std::int64_t PageSendApprovals::draw(UUID tab, const std::string& site, bool acting) {
     if (site.empty()) return 0;
+    // A window a step opened draws on its opener's approvals, on the site it is on now.
+    if (std::none_of(grants.begin(), grants.end(), [&](const Grant& grant) { return on(grant, tab, site); })) {
+        std::vector<Grant> opened;
+        for (const auto& [from, to] : windows)
+            for (const auto& grant : grants)
+                if (to == tab && grant.tab == from && !grant.site.empty()) opened.push_back(Grant{tab, site, grant.shows});
+        grants.insert(grants.end(), opened.begin(), opened.end());
+    }
     bool any = false;
     for (auto& grant : grants) {
         if (!grant.tab) {

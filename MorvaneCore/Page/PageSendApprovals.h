@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MorvaneCore/Foundation/UUID.h"
@@ -32,6 +33,10 @@ struct PageSendApprovals {
 
     // One approval, for the action the agent asked it for.
     void approve(std::optional<UUID> tab, std::string site, std::vector<std::string> shows = {});
+    // Windows a step in one tab opened (that tab, then the window's): each is part of the action
+    // of its opener's approvals, on whatever site the window is on, until it or the opener closes.
+    std::vector<std::pair<UUID, UUID>> windows;
+    void follow(UUID from, UUID to);
     // What the next act or script on that tab and site may send (`pass` or none); it binds an
     // unbound grant.
     std::int64_t draw(UUID tab, const std::string& site, bool acting = false);

@@ -464,6 +464,11 @@ gboolean morvaneSendSecretsShown(const char* line, const char* shown) {
     return morvaneSendLike(line, shown) && same(&sent, &card, 3) && !secretBeyond(&sent, &card);
 }
 
+gboolean morvaneSendFieldsUnread(const char* line) {
+    Parts parts;
+    return split(line, &parts) && is(&parts, 3, "*");
+}
+
 char* morvaneSendAnyValues(const char* shown) {
     Parts parts;
     if (!split(shown, &parts) || is(&parts, 3, "*")) return g_strdup(shown ? shown : "");

@@ -81,6 +81,9 @@ gboolean morvaneSendCarriesSecret(const char* line);
 // Whether a card that showed the form `shown` showed the secrets `line` carries: a send like it,
 // encoded alike, each of its secret fields among the fields the card showed, whatever their values.
 gboolean morvaneSendSecretsShown(const char* line, const char* shown);
+// Whether the send `line` is one whose fields are not read (a script's, a socket's): what it
+// carries of a form the page draws, a secret among it, cannot be told from the line.
+gboolean morvaneSendFieldsUnread(const char* line);
 // `shown` as an approval of like sends: the same form, each send with values of its own.
 char* morvaneSendAnyValues(const char* shown);
 // The line that approves one send whose fields are not read, whatever it carries (not a socket's

@@ -823,6 +823,15 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
             lapseApprovals();
         submits = sendApprovals.draw(*tab, site, true);
     }
+    // The act held before, done again as it was once allowed, goes on from the action that was
+    // held: those before it ran, and a click done again would undo what it did (a drawn box
+    // ticked twice is unticked).
+    const std::string given = JSONValue(actions).compactText();
+    std::size_t skip = 0;
+    if (heldAct && heldAct->tab == *tab && heldAct->actions == given && submits && *submits > 0 && heldAct->at < actions.size())
+        skip = heldAct->at;
+    heldAct.reset();
+    steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(skip));
     // A download the steps set off waits for the user's Allow: the answer says so, or the model
     // would take the step for one that did nothing.
     WebKitWebView* actedView = page->page->webView();
@@ -842,8 +851,30 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // the card's size first, as for a screenshot.
     if (auto sizing = browser_.lock()) MacPageSize::ensure(actedView, *sizing);
     std::optional<MacPageDialogRequest> asked;
+    // In Ask first mode a window the page opens on the agent's step opens (the user's press is not
+    // there to let it past the popup blocker), held as the page is: it is part of the action, and
+    // without an approval the step is held.
+    auto browserNow = browser_.lock();
+    std::set<UUID> tabsBefore;
+    if (browserNow)
+        for (const auto& t : browserNow->tabs().tabs()) tabsBefore.insert(t.id);
+    auto windows = GObjectRef<WebKitSettings>::retain(submits ? webkit_web_view_get_settings(actedView) : nullptr);
+    if (windows) webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), TRUE);
     auto acting = unlessThePageAsks(actedView, bridge->act(std::move(steps), actLimit, submits), bridge, asked);
     auto answered = co_await std::move(acting);
+    if (windows) webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), FALSE);
+    std::vector<std::string> windowsHeld, windowNotes;
+    if (browserNow)
+        for (const auto& t : browserNow->tabs().tabs()) {
+            if (!submits || tabsBefore.contains(t.id)) continue;
+            auto shown = browserNow->page(t.id);
+            const char* uri = shown ? webkit_web_view_get_uri(shown->webView()) : nullptr;
+            const std::string address = cut(uri && *uri ? uri : "a new window", 160);
+            sendApprovals.follow(*tab, t.id);
+            opened(t.id);
+            if (*submits > 0) windowNotes.push_back("note: the page opened a window, tab " + MacTabs::handle(t.id) + ": " + address);
+            else windowsHeld.push_back(MacTabs::handle(t.id) + " at " + address);
+        }
     if (!answered) {
         if (!asked) co_return fail("The step was stopped while its page did not answer.");
         co_return ToolOutput::text(askedAnswer(*asked));
@@ -911,7 +942,13 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     }
     // A secret, or a send like one stopped before the card, the card did not show is held however
     // much else of the action went.
-    const bool held = (!approvedSent || !unapproved.empty()) && (!outcome.held.empty() || !outcome.elsewhere.empty());
+    const bool held = ((!approvedSent || !unapproved.empty()) && (!outcome.held.empty() || !outcome.elsewhere.empty())) ||
+                      !windowsHeld.empty();
+    for (const auto& window : windowsHeld)
+        report.push_back("The page opened a window, tab " + window +
+                         ": in Ask first mode what it and this page send from it waits for the user's approval. Call "
+                         "request_action_confirmation, then do this step again.");
+    tabNotes.insert(tabNotes.end(), windowNotes.begin(), windowNotes.end());
     if (approvedSent && !unapproved.empty()) {
         report.push_back(approvedWent(outcome.submitted, outcome.spent));
         report.push_back(unapprovedRefusal(unapproved, granted));
@@ -943,16 +980,22 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // as what a held send followed.
     std::optional<std::size_t> askedFirst, lastRan;
     bool ranOk = false;
+    std::set<std::size_t> wentOk;
+    for (std::size_t i = 0; i < skip; ++i) {
+        wentOk.insert(i);
+        report.push_back("[" + std::to_string(i) + "] ok: done before the user's approval; not done again");
+    }
     if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
         for (const auto& item : *results) {
             if (const std::string* note = str(item, "note")) {
                 report.push_back("note: " + *note);
                 continue;
             }
-            const std::int64_t i = wholeNumber(item["i"]).value_or(0);
+            const std::int64_t i = wholeNumber(item["i"]).value_or(0) + static_cast<std::int64_t>(skip);
             if (i >= 0 && static_cast<std::size_t>(i) < actions.size()) lastRan = static_cast<std::size_t>(i);
             if (item["ok"].boolValue() == true) {
                 ranOk = true;
+                wentOk.insert(static_cast<std::size_t>(i));
                 report.push_back("[" + std::to_string(i) + "] ok: " + orEmpty(str(item, "result")));
                 continue;
             }
@@ -967,6 +1010,9 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                 if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))
                     failedAction = MobileAgentCursor::failedAction(*type);
         }
+    bool ranBefore = askedFirst && !outcome.navigated;
+    for (std::size_t i = 0; ranBefore && i < *askedFirst; ++i) ranBefore = wentOk.contains(i);
+    if (ranBefore) heldAct = HeldAct{*tab, given, *askedFirst};
     std::vector<std::string> navigation;
     if (outcome.navigated) {
         differ_.forgetTab(MacTabs::handle(*tab));

@@ -76,6 +76,14 @@ public:
     MobilePageScripts::RunState scriptRun;
     // The sends from pages the user approved; `scriptRun.approvals` counts what is left of them.
     PageSendApprovals sendApprovals;
+    // The last act Ask first held at an action it refused before that one ran: its tab, its
+    // actions as given, and where it was held. Done again as it was once allowed, it goes on there.
+    struct HeldAct {
+        UUID tab;
+        std::string actions;
+        std::size_t at = 0;
+    };
+    std::optional<HeldAct> heldAct;
     // The user wrote to the running agent: what they approved before is theirs to give again.
     void userSpoke();
     // The action the page approvals were for ends: its tabs' holds let nothing more go on them.

@@ -38,6 +38,27 @@ TEST(PageSendApprovals, AnApprovalLastsForTheActionOnItsTabAndSite) {
     EXPECT_EQ(unbound.draw(other, "shop.example"), 0);
 }
 
+// A window a step opened is part of its opener's action, on whatever site it shows: it draws on
+// the opener's approvals, with their cards' sends, and on nothing once they lapse.
+TEST(PageSendApprovals, AWindowAStepOpenedDrawsOnItsOpenersApprovals) {
+    const UUID shop = UUID::random(), wallet = UUID::random(), other = UUID::random();
+    PageSendApprovals approvals;
+    // Opened before any approval (the step that opened it was held), it waits for one.
+    approvals.follow(shop, wallet);
+    approvals.follow(shop, wallet);
+    EXPECT_EQ(approvals.windows.size(), 1u);
+    EXPECT_EQ(approvals.draw(wallet, "wallet.example"), 0);
+    approvals.approve(shop, "shop.example", {"the card's send"});
+    EXPECT_EQ(approvals.draw(wallet, "wallet.example"), PageSendApprovals::pass);
+    EXPECT_EQ(approvals.shows(wallet, "wallet.example"), std::vector<std::string>{"the card's send"});
+    EXPECT_EQ(approvals.draw(shop, "shop.example"), PageSendApprovals::pass);
+    // A tab the shop did not open gets nothing of it.
+    EXPECT_EQ(approvals.draw(other, "wallet.example"), 0);
+    approvals.lapse();
+    EXPECT_EQ(approvals.draw(wallet, "wallet.example"), 0);
+    EXPECT_EQ(approvals.draw(shop, "shop.example"), 0);
+}
+
 // What the cards showed is kept whole: the gate lets a secret go only as one of them showed it.
 TEST(PageSendApprovals, TheCardsShowsAreKeptForSecrets) {
     const UUID tab = UUID::random();

@@ -118,6 +118,17 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
     // the page has said the form is one an approval's card showed.
     if (home && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
         if (approvalsOver(*state) > 0) {
+            // The act's document went on to one in another web process (a bank's check the
+            // approved payment led to), held there from its first request on no approval: its
+            // gate hears the action's approvals first, so that what it hands back to the sites
+            // the card named goes on them as the act's own sends do.
+            if (const guint64 now = webkit_web_view_get_page_id(view);
+                now != state->pageId && state->approvals > 0 && !state->leaving()) {
+                state->pageId = now;
+                PageSendReading::regrant(view);
+                webkit_web_view_send_message_to_page(view, holdMessage(true, state->approvals, state->sites, false),
+                                                     nullptr, nullptr, nullptr);
+            }
             askOfForm(state->self.lock(), view, decision, method, address);
             return TRUE;
         }

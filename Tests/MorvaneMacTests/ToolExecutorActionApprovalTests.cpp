@@ -364,9 +364,8 @@ std::string rowName(const testing::TestParamInfo<Shop>& info) { return info.para
 // Shops whose order one card does not yet place whole: a step of theirs is still held (the
 // keepalive analytics, the provider's frame, a card number a script sends, the bank's return, the
 // wallet's window). Their rows are skipped, never counted as passing.
-const std::set<std::string> notYetOnOneCard = {"BuyNowKeepaliveFetch", "HostedCardFrame", "HostedCardFrameXHR",
-                                               "SinglePageCheckoutByCard", "ThreeDSecureAtLoad", "ThreeDSecureAfterSpinner",
-                                               "WalletWindow", "WalletWindowPointedLater"};
+const std::set<std::string> notYetOnOneCard = {"BuyNowKeepaliveFetch", "SinglePageCheckoutByCard", "WalletWindow",
+                                               "WalletWindowPointedLater"};
 const std::set<std::string> notYetHeldThenAsked = {"SignUpDrawnBoxJSON"};
 // What these shops send as their page loads after the agent's navigation (the product view's
 // analytics) is the page's own, which the hold does not hold before a step acts there.

@@ -662,6 +662,37 @@ TEST(ToolExecutorActionApproval, AnApprovalOnTheShopLetsNothingGoToASiteTheCardD
     }
 }
 
+// The bank's check the approved payment led to loads in a web process of its own and hands back to
+// the shop on the action's approval, whichever way the agent asks; what it tells its own site, a
+// site the card did not name, waits. Without asking, that goes too.
+TEST(ToolExecutorActionApproval, TheBanksReturnToTheShopGoesOnTheActionsApprovalAndNothingToTheBank) {
+    for (const char* way : {"without asking", "asked first", "held, then asked"}) {
+        SCOPED_TRACE(way);
+        const bool asks = std::string(way) != "without asking";
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        if (!asks) f.settings->setConfirmMode(MacConfirmMode::skip);
+        f.open(site.page("threeds-checkout", "beacon=1"));
+        if (std::string(way) == "asked first") f.approve();
+        ToolOutput acted = agentActs(f, card3ds);
+        if (std::string(way) == "held, then asked") {
+            EXPECT_TRUE(acted.isError) << textOf(acted);
+            f.approve();
+            acted = agentActs(f, card3ds);
+        }
+        EXPECT_FALSE(acted.isError) << textOf(acted);
+        EXPECT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << textOf(acted) << "\n" << site.told();
+        f.open(site.page("blank"));
+        if (!asks) {
+            EXPECT_TRUE(runUntil([&] { return site.count("other", "/collect") >= 1; }, 20s)) << site.told();
+        }
+        EXPECT_EQ(site.orders(), 1) << site.told();
+        EXPECT_EQ(site.count("other", "/collect"), asks ? 0 : 1) << site.told();
+        EXPECT_EQ(f.cards, asks ? 1 : 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ToolExecutorActionApproval, Shops, testing::ValuesIn(shops), rowName);
 INSTANTIATE_TEST_SUITE_P(ToolExecutorActionApproval, ShopsByAgent, testing::ValuesIn(byAgent()), rowName);
 

@@ -126,8 +126,15 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
                 now != state->pageId && state->approvals > 0 && !state->leaving()) {
                 state->pageId = now;
                 PageSendReading::regrant(view);
-                webkit_web_view_send_message_to_page(view, holdMessage(true, state->approvals, state->sites, false),
-                                                     nullptr, nullptr, nullptr);
+                // What it held there before is told with the agent's next step, as after an act.
+                auto pin = GObjectRef<WebKitWebView>::retain(view);
+                auto telling = std::make_shared<Task<GVariant*>>(tellGate(pin, true, state->approvals, state->sites));
+                spawn([telling, pin]() -> Task<void> {
+                    Held before;
+                    takeAnswer(co_await std::move(*telling), before);
+                    if (anything(before))
+                        if (Staying* staying = stayingOf(pin.get(), true)) merge(staying->since, before);
+                });
             }
             askOfForm(state->self.lock(), view, decision, method, address);
             return TRUE;

@@ -1055,7 +1055,8 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
         return FALSE;
     }
     g_strfreev(secrets);
-    if (grant != gate) ((Grant*)grant)->sends--;
+    // An action's approval is not spent by a send: the order after the card's token call goes on it too.
+    if (grant != gate && ((Grant*)grant)->sends < MORVANE_SEND_PASS) ((Grant*)grant)->sends--;
     gate->approvals--;
     // What an earlier step stopped goes once on the card that showed it: the page's tries again of
     // it after that are no new send of the action's.

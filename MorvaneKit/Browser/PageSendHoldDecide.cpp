@@ -121,6 +121,24 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
     // the page has said the form is one an approval's card showed.
     if (home && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
         if (approvalsOver(*state) > 0) {
+            // The act's document went on to one in another web process (a bank's check the
+            // approved payment led to), held there from its first request on no approval: its
+            // gate hears the action's approvals first, so that what it hands back to the sites
+            // the card named goes on them as the act's own sends do.
+            if (const guint64 now = webkit_web_view_get_page_id(view);
+                now != state->pageId && state->approvals > 0 && !state->leaving()) {
+                state->pageId = now;
+                PageSendReading::regrant(view);
+                // What it held there before is told with the agent's next step, as after an act.
+                auto pin = GObjectRef<WebKitWebView>::retain(view);
+                auto telling = std::make_shared<Task<GVariant*>>(tellGate(pin, true, state->approvals, state->sites));
+                spawn([telling, pin]() -> Task<void> {
+                    Held before;
+                    takeAnswer(co_await std::move(*telling), before);
+                    if (anything(before))
+                        if (Staying* staying = stayingOf(pin.get(), true)) merge(staying->since, before);
+                });
+            }
             askOfForm(state->self.lock(), view, decision, method, address);
             return TRUE;
         }

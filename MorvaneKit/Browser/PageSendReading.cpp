@@ -66,14 +66,29 @@ Task<Reading> read(WebKitWebView* view) {
     co_return out;
 }
 
-void grant(WebKitWebView* view, const std::vector<Grant>& grants) {
-    if (!view) return;
+namespace {
+constexpr const char* grantsKey = "morvane-send-grants";
+
+void sendGrants(WebKitWebView* view, const std::vector<Grant>& grants) {
     GVariantBuilder builder;
     morvaneHoldGrantsBegin(&builder);
     for (const auto& grant : grants) morvaneHoldGrantsAdd(&builder, static_cast<gint64>(grant.sends), list(grant.lines));
     // Sent before the hold's own message, which the page takes after it.
     webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_GRANT, morvaneHoldGrantsEnd(&builder)),
                                          nullptr, nullptr, nullptr);
+}
+}  // namespace
+
+void grant(WebKitWebView* view, const std::vector<Grant>& grants) {
+    if (!view) return;
+    g_object_set_data_full(G_OBJECT(view), grantsKey, new std::vector<Grant>(grants),
+                           [](gpointer data) { delete static_cast<std::vector<Grant>*>(data); });
+    sendGrants(view, grants);
+}
+
+void regrant(WebKitWebView* view) {
+    const auto* grants = view ? static_cast<const std::vector<Grant>*>(g_object_get_data(G_OBJECT(view), grantsKey)) : nullptr;
+    if (grants) sendGrants(view, *grants);
 }
 
 Task<std::vector<std::string>> unapproved(WebKitWebView* view) {

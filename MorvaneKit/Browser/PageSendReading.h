@@ -30,6 +30,8 @@ struct Grant {
 // What the approvals drawn for the view's next act or script may send, each send on one approval
 // whose card showed it; no grants let any send go, as many as the hold's approvals number.
 void grant(WebKitWebView* view, const std::vector<Grant>& grants);
+// The last grants given to the view, again: for its document in a web process they did not reach.
+void regrant(WebKitWebView* view);
 // The parameters of the page's reply to a message sent to it (a reference of their own), or null.
 GVariant* replyParameters(WebKitWebView* view, GAsyncResult* result);
 // What the last hold kept back because no approval's card showed it; emptied as it is given.

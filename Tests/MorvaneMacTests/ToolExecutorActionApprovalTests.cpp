@@ -361,11 +361,6 @@ class Shops : public testing::TestWithParam<Shop> {};
 class ShopsByAgent : public testing::TestWithParam<Shop> {};
 std::string rowName(const testing::TestParamInfo<Shop>& info) { return info.param.id; }
 
-// Shops whose order one card does not yet place whole: a step of theirs is still held (the
-// provider's frame, the bank's return). Their rows are skipped, never counted as passing.
-const std::set<std::string> notYetOnOneCard = {"HostedCardFrame", "HostedCardFrameXHR", "ThreeDSecureAtLoad",
-                                               "ThreeDSecureAfterSpinner"};
-const std::set<std::string> notYetHeldThenAsked = {};
 // What these shops send as their page loads after the agent's navigation (the product view's
 // analytics) is the page's own, which the hold does not hold before a step acts there.
 const std::set<std::string> sendsAsItLoads = {"BuyNowBeacon", "BuyNowKeepaliveFetch", "BuyNowXHR"};
@@ -400,7 +395,6 @@ TEST_P(ShopsByAgent, WithoutAskingTheAgentsStepsPlaceTheOrderOnce) {
 // takes; a card number or password sent on a later step than the card showed is asked for again.
 TEST_P(Shops, AskedFirstTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
     const Shop& shop = GetParam();
-    if (notYetOnOneCard.contains(shop.id)) GTEST_SKIP() << "a step of this shop is still held on one card";
     SCOPED_TRACE(shop.name);
     ShopSite site;
     Fixture f;
@@ -414,7 +408,6 @@ TEST_P(Shops, AskedFirstTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
 // Act, be held, ask, act again: the same.
 TEST_P(Shops, HeldThenAskedTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
     const Shop& shop = GetParam();
-    if (notYetOnOneCard.contains(shop.id) || notYetHeldThenAsked.contains(shop.id)) GTEST_SKIP() << "a step of this shop is still held on one card";
     SCOPED_TRACE(shop.name);
     ShopSite site;
     Fixture f;
@@ -662,6 +655,37 @@ TEST(ToolExecutorActionApproval, AnApprovalOnTheShopLetsNothingGoToASiteTheCardD
         EXPECT_EQ(site.orders(), 1) << site.told();
         EXPECT_EQ(site.count("other", "/orders"), 0) << site.told();
         EXPECT_EQ(f.cards, 1);
+    }
+}
+
+// The bank's check the approved payment led to loads in a web process of its own and hands back to
+// the shop on the action's approval, whichever way the agent asks; what it tells its own site, a
+// site the card did not name, waits. Without asking, that goes too.
+TEST(ToolExecutorActionApproval, TheBanksReturnToTheShopGoesOnTheActionsApprovalAndNothingToTheBank) {
+    for (const char* way : {"without asking", "asked first", "held, then asked"}) {
+        SCOPED_TRACE(way);
+        const bool asks = std::string(way) != "without asking";
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        if (!asks) f.settings->setConfirmMode(MacConfirmMode::skip);
+        f.open(site.page("threeds-checkout", "beacon=1"));
+        if (std::string(way) == "asked first") f.approve();
+        ToolOutput acted = agentActs(f, card3ds);
+        if (std::string(way) == "held, then asked") {
+            EXPECT_TRUE(acted.isError) << textOf(acted);
+            f.approve();
+            acted = agentActs(f, card3ds);
+        }
+        EXPECT_FALSE(acted.isError) << textOf(acted);
+        EXPECT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << textOf(acted) << "\n" << site.told();
+        f.open(site.page("blank"));
+        if (!asks) {
+            EXPECT_TRUE(runUntil([&] { return site.count("other", "/collect") >= 1; }, 20s)) << site.told();
+        }
+        EXPECT_EQ(site.orders(), 1) << site.told();
+        EXPECT_EQ(site.count("other", "/collect"), asks ? 0 : 1) << site.told();
+        EXPECT_EQ(f.cards, asks ? 1 : 0);
     }
 }
 

@@ -501,27 +501,24 @@ return out.join(', ');)JS";
                                  "of it is kept to send later. No step holds this tab, so what the page sends from now "
                                  "on goes as usual.";
     const std::string none = "Held for the user's approval: the script would send 2 changing requests" + heldTail;
-    const std::string oneOfTwo =
-        "Held for the user's approval: 1 changing request was sent on the user's approval; past that, the script would "
-        "send 1 changing request" + heldTail;
     const std::string both = "2 changing requests were sent on the user's approval.";
     const char* posts = "script-posts";
     // One approval is for the action, however many sends the script makes; a batch is the same.
     const std::vector<Case> cases = {
         {"no approval", posts, "isolated", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str(), 0},
         {"one approval", posts, "isolated", "", fetchThenForm, "fetch went, form went",
-         {"POST fetched", "POST form=posted"}, both.c_str(), 1},
+         {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
         {"a batch of two", posts, "isolated", ",\"batch\":2", fetchThenForm, "fetch went, form went",
-         {"POST fetched", "POST form=posted"}, both.c_str(), 1},
+         {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
         {"one approval, form first", posts, "isolated", "", formThenBeacon, "form went, beacon went",
          {"POST beacon", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
-        // The page's own form post the script sets off is a navigation, still refused while a script runs.
-        {"one approval, the page's own send", posts, "isolated", "", fetchThenPage, "page post held", {"POST fetched"},
-         oneOfTwo.c_str(), 1},
+        // The page's own form post the script sets off goes on the same approval, to the page's site.
+        {"one approval, the page's own send", posts, "isolated", "", fetchThenPage, "page post went",
+         {"POST fetched", "POST page"}, both.c_str(), 1},
         {"one approval, a post the site moves on", posts, "isolated", "", moved, "fetch went",
          {"POST moved", "POST moved"}, "1 changing request was sent on the user's approval.", 1},
         {"one approval, a frame's form", "frame-same-origin", "isolated", "", fetchThenFrameForm,
-         "fetch went, form went", {"POST fetched", "POST note=one+box"}, both.c_str(), 1},
+         "fetch went, form went", {"POST fetched", "POST note=one+box"}, "1 changing request was sent on the user's approval.", 1},
         {"one approval, page world", posts, "page", "", fetchThenForm, "fetch went, form went",
          {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
         {"no approval, page world", posts, "page", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str(), 0},
@@ -1372,11 +1369,11 @@ TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks
         // An approval is for the action, not the values its card showed: the page's own change goes.
         {"ask, then fill a checkout whose page raises the quantity", "checkout-empty.html?upsell=1", true, checkout,
          "Place order", {"\"qty\" = \"1\""}, {"qty=3"}},
-        // The draft saved as the agent types goes on the script's send the card lets go, and the
-        // order on the form's.
+        // The drafts saved as the agent types go on the action's approval, as the order does.
         {"ask, then fill a checkout that saves its draft", "autosave-order.html", true, shopper, "Place order",
          {"/order, sent by \"Place order\", with the fields \"item\" = \"fern\", \"name\" = \"\", \"address\" = \"\"", scripts},
-         {"POST item=fern&name=Ada+Lovelace&address=", "POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
+         {"POST item=fern&name=Ada+Lovelace&address=", "POST item=fern&name=Ada+Lovelace&address=1+Main+St",
+          "POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
         {"ask, then pay by script beside a newsletter form", "pay-fetch-newsletter.html", true, {}, "Pay 5 EUR",
          {"/subscribe, sent by \"Subscribe\"", "A send made by the page's own script cannot be read, so no card can show it", scripts},
          {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},

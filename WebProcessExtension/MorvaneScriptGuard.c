@@ -72,6 +72,9 @@ typedef struct {
     // unless the card of one drawn for the step showed it. Steps count the holds put on. Emptied
     // with the document, and when the hold ends.
     GPtrArray* stops;
+    // The sends carrying a secret that the action's cards let go: each goes once, and a send like
+    // one of them (a page charging again as it loads) waits for a card of its own.
+    GPtrArray* secretsSent;
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
     gint64 step;
     // The user took the page back: the holds of its group hold none of its requests, until a hold
@@ -139,7 +142,7 @@ static void freeGate(gpointer data) {
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
-    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent, gate->stops, gate->retried, gate->typed};
+    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent, gate->stops, gate->retried, gate->typed, gate->secretsSent};
     for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
         if (lists[i]) g_ptr_array_unref(lists[i]);
     g_free(gate);
@@ -510,9 +513,8 @@ static gboolean stopsFull(Gate* gate) { return gate->stops && gate->stops->len >
 static gboolean shownOnGrant(Gate* gate, const char* line) {
     for (guint i = 0; gate->grant && i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
-        // A send no card could show never takes back what was stopped before.
         for (char** one = grant->lines; one && *one; one++)
-            if (!morvaneSendIsAnyScript(*one) && morvaneSendShown(line, *one)) return TRUE;
+            if (morvaneSendShown(line, *one)) return TRUE;
     }
     return FALSE;
 }
@@ -924,8 +926,8 @@ static gboolean likeBarred(Gate* gate, const char* line) {
 // form by script sends the form the card showed.
 static gboolean shownBy(Gate* gate, const Grant* grant, const char* line, const char* made) {
     for (char** one = grant->lines; one && *one; one++)
-        if (!morvaneSendIsAnyScript(*one) && (morvaneSendShown(line, *one) || typedAs(gate, line, *one) ||
-                                              (made && (morvaneSendShown(made, *one) || typedAs(gate, made, *one)))))
+        if (morvaneSendShown(line, *one) || typedAs(gate, line, *one) ||
+            (made && (morvaneSendShown(made, *one) || typedAs(gate, made, *one))))
             return TRUE;
     return FALSE;
 }
@@ -934,6 +936,8 @@ static gboolean shownBy(Gate* gate, const Grant* grant, const char* line, const 
 // and those of the sends it showed); a send that carries a secret, or one like what was stopped
 // before its card, only where its card showed it.
 static gboolean passes(Gate* gate, const Grant* grant, const char* line, const char* made) {
+    for (guint i = 0; gate->secretsSent && i < gate->secretsSent->len; i++)
+        if (morvaneSendLike(line, g_ptr_array_index(gate->secretsSent, i)) && morvaneSendCarriesSecret(line)) return FALSE;
     if (shownBy(gate, grant, line, made)) return TRUE;
     if (!morvaneSendGoesUnshown(line) || likeBarred(gate, line)) return FALSE;
     // A secret goes in the form its card showed, whatever the agent typed into its fields.
@@ -1057,6 +1061,10 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
     g_strfreev(secrets);
     // An action's approval is not spent by a send: the order after the card's token call goes on it too.
     if (grant != gate && ((Grant*)grant)->sends < MORVANE_SEND_PASS) ((Grant*)grant)->sends--;
+    if (grant != gate && ((Grant*)grant)->sends >= MORVANE_SEND_PASS && morvaneSendCarriesSecret(line)) {
+        if (!gate->secretsSent) gate->secretsSent = g_ptr_array_new_with_free_func(g_free);
+        if (gate->secretsSent->len < SPENT_NAMED_AT_MOST) g_ptr_array_add(gate->secretsSent, g_strdup(line));
+    }
     gate->approvals--;
     // What an earlier step stopped goes once on the card that showed it: the page's tries again of
     // it after that are no new send of the action's.
@@ -1086,19 +1094,29 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
 
 void morvaneGuardGrant(guint64 pageId, GVariant* grants) {
     Gate* gate = gateOf(pageId, TRUE);
-    if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
-    if (!grants) return;
+    GPtrArray* before = gate->grant;
+    gate->grant = NULL;
     GVariantIter iter;
-    g_variant_iter_init(&iter, grants);
+    if (grants) g_variant_iter_init(&iter, grants);
     gint64 sends = 0;
     char** lines = NULL;
-    while (morvaneHoldGrantsNext(&iter, &sends, &lines)) {
+    while (grants && morvaneHoldGrantsNext(&iter, &sends, &lines)) {
         if (!gate->grant) gate->grant = g_ptr_array_new_with_free_func(freeGrant);
         Grant* grant = g_new0(Grant, 1);
         grant->sends = sends;
         grant->lines = lines;
         g_ptr_array_add(gate->grant, grant);
     }
+    // The same cards drawn on again by the action's next step keep what went on them; new ones
+    // start afresh.
+    gboolean same = (before ? before->len : 0) == (gate->grant ? gate->grant->len : 0);
+    for (guint i = 0; same && gate->grant && i < gate->grant->len; i++) {
+        const Grant* was = g_ptr_array_index(before, i);
+        const Grant* now = g_ptr_array_index(gate->grant, i);
+        same = (!was->lines && !now->lines) || (was->lines && now->lines && g_strv_equal((const char* const*)was->lines, (const char* const*)now->lines));
+    }
+    if (!same && gate->secretsSent) g_ptr_array_set_size(gate->secretsSent, 0);
+    if (before) g_ptr_array_unref(before);
 }
 
 static GVariant* emptied(GPtrArray* list) {

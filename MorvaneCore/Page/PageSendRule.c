@@ -358,12 +358,6 @@ gboolean morvaneSendIsLine(const char* line) {
     return split(line, &parts);
 }
 
-#define ANY_SCRIPT "*\t*\t*\t*\t*\t*\t*\t\t\t"
-
-char* morvaneSendAnyScriptLine(void) { return g_strdup(ANY_SCRIPT); }
-
-gboolean morvaneSendIsAnyScript(const char* shown) { return shown && strcmp(shown, ANY_SCRIPT) == 0; }
-
 static gboolean isCut(const Parts* parts) { return parts->length[9] >= 3 && memcmp(parts->start[9], "cut", 3) == 0; }
 
 gboolean morvaneSendWhole(const char* line) {
@@ -388,8 +382,7 @@ gboolean morvaneSendShown(const char* line, const char* shown) {
     if (!split(line, &sent) || !split(shown, &card)) return FALSE;
     // What a card could not show whole, it did not approve.
     if (isCut(&card) || isCut(&sent)) return FALSE;
-    if (is(&sent, 6, MORVANE_SEND_ANY_VALUES) || morvaneSendIsAnyScript(line)) return FALSE;
-    if (morvaneSendIsAnyScript(shown)) return is(&sent, 3, "*") && !is(&sent, 0, "SOCKET");
+    if (is(&sent, 6, MORVANE_SEND_ANY_VALUES)) return FALSE;
     for (int i = 0; i < 6; i++)
         if (!same(&sent, &card, i)) return FALSE;
     const gboolean form = !is(&sent, 3, "*");

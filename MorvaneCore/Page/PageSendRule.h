@@ -86,10 +86,6 @@ gboolean morvaneSendSecretsShown(const char* line, const char* shown);
 gboolean morvaneSendFieldsUnread(const char* line);
 // `shown` as an approval of like sends: the same form, each send with values of its own.
 char* morvaneSendAnyValues(const char* shown);
-// The line that approves one send whose fields are not read, whatever it carries (not a socket's
-// message, nor one cut); and whether `shown` is it. Freed with g_free.
-char* morvaneSendAnyScriptLine(void);
-gboolean morvaneSendIsAnyScript(const char* shown);
 // TRUE when `line` has the ten parts of a line.
 gboolean morvaneSendIsLine(const char* line);
 // TRUE when a card shows all that the line binds: nothing of it was cut.

@@ -318,72 +318,22 @@ std::optional<std::string> PageSendShape::differs(const PageSendShape& sent, con
     return out;
 }
 
-std::string PageSendShape::cardReading(const std::vector<PageSendShape>& shown, bool heldSends, bool choose) {
-    if (shown.empty())
-        return "Morvane found no form on this page that posts and no send it held, so this approval lets one send go "
-               "that the step makes, but no message over a WebSocket.";
-    // What a script of the page sends is not read: an approval of its forms lets one such send go
-    // too, and the card says so.
-    const std::string unread = "A send made by the page's own script cannot be read, so no card can show it: "
-                                "approving also lets one such send go, whatever it carries.";
-    if (choose)
-        return "The forms on this page, as Morvane reads them. " + unread +
-               " Pick the form this approval lets go, or the last choice if the step sends none of them; it goes "
-               "once, with these values or what the agent types into it:";
+std::string PageSendShape::cardReading(const std::vector<PageSendShape>& shown, bool heldSends) {
+    if (shown.empty()) return "Morvane found no form on this page that posts and no send it held.";
     std::string out = heldSends ? "What the page tried to send, as Morvane read it: "
                                 : "The forms on this page, as Morvane reads them: ";
     for (std::size_t i = 0; i < shown.size(); ++i) out += (i ? "; " : "") + shown[i].described();
-    // What the approval binds of each kind of send: a form's values, only the address of what a
-    // script or a socket sends.
-    bool forms = false, scripts = false, sockets = false, cut = false;
+    out += ".";
+    // What the approval lets go is said beside the card's reading; here, only what the reading
+    // cannot show.
+    bool unread = false, cut = false;
     for (const auto& one : shown) {
         if (!one.whole) cut = true;
-        else if (one.method == "SOCKET") sockets = true;
-        else if (!one.count) scripts = true;
-        else forms = true;
+        else if (one.method == "SOCKET" || !one.count) unread = true;
     }
-    // The forms as they stand: what the agent types into one goes with it, and one send of the
-    // page's script besides.
-    if (!heldSends) {
-        if (!forms)
-            return out + ". Approving lets none of it go: Morvane cannot show it whole, so only the user can send it, "
-                         "from the page. " + unread;
-        out += ". Approving lets only this go, with these values or what the agent types into it. ";
-        if (cut) out += "What Morvane cannot show whole does not go on it. ";
-        return out + unread;
-    }
-    if (!forms && !scripts && !sockets)
-        return out + ". Approving lets none of it go: Morvane cannot show it whole, so only the user can send it, "
-                     "from the page.";
-    if (forms && !scripts && !sockets) out += ". Approving lets only this go, with these values.";
-    else {
-        std::vector<std::string> kinds;
-        if (forms) kinds.push_back("a form with the values shown");
-        if (scripts)
-            kinds.push_back("a script's send to the address shown, with whatever the script puts in it, which Morvane "
-                            "cannot read");
-        if (sockets)
-            kinds.push_back("a message over the WebSocket shown, with whatever the page puts in it, which Morvane "
-                            "cannot read");
-        out += ". Approving lets only this go: ";
-        for (std::size_t i = 0; i < kinds.size(); ++i) out += (i ? "; " : "") + kinds[i];
-        out += ".";
-    }
-    if (cut) out += " What Morvane cannot show whole does not go on it.";
+    if (unread) out += " What a script or a socket sends is not read, so the card cannot show what it carries.";
+    if (cut) out += " A form Morvane cannot show whole goes on no approval: only the user can send it, from the page.";
     return out;
-}
-
-std::string PageSendShape::anyScript() {
-    char* line = morvaneSendAnyScriptLine();
-    std::string out = line;
-    g_free(line);
-    return out;
-}
-
-bool PageSendShape::isAnyScript(const std::string& line) { return morvaneSendIsAnyScript(line.c_str()); }
-
-std::string PageSendShape::anyScriptChoice() {
-    return "None of these forms: one send made by the page's own script, which Morvane cannot read";
 }
 
 }  // namespace morvane

@@ -57,15 +57,8 @@ struct PageSendShape {
     // them is it: "it goes to http://127.0.0.1:9090/pay, where the card showed
     // http://127.0.0.1:8080/pay; its field "amount" is "499.00", where the card showed "5.00"".
     static std::optional<std::string> differs(const PageSendShape& sent, const std::vector<PageSendShape>& shown);
-    // The card's words for what the page would send, the model's words beside them; `choose`: the
-    // user picks one of several forms.
-    static std::string cardReading(const std::vector<PageSendShape>& shown, bool heldSends, bool choose = false);
-    // The line an approval of forms holds besides them: one send whose fields are not read (a
-    // script's), which no card can show; and whether `line` is it. The card's words for it, and
-    // the choice that picks it alone where the user picks one of several forms.
-    static std::string anyScript();
-    static bool isAnyScript(const std::string& line);
-    static std::string anyScriptChoice();
+    // The card's words for what the page would send, the model's words beside them.
+    static std::string cardReading(const std::vector<PageSendShape>& shown, bool heldSends);
     // What shows on the card and in answers: quoted, each control, direction mark, and invisible or
     // blank character but the plain space as an escape ("\u{FE0F}"), cut after `atMost` characters.
     static std::string quoted(std::string_view text, std::size_t atMost = 2000);

@@ -670,7 +670,7 @@ constexpr std::size_t readingAtMost = 24000;
 std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const std::vector<std::string>& granted) {
     std::vector<PageSendShape> shown;
     for (const auto& line : granted)
-        if (auto shape = PageSendShape::parse(line); shape && !PageSendShape::isAnyScript(line)) shown.push_back(*shape);
+        if (auto shape = PageSendShape::parse(line)) shown.push_back(*shape);
     std::vector<std::string> named;
     std::string sends;
     bool whole = true;
@@ -1488,7 +1488,7 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                             shapes.push_back(*shape);
                             shows.push_back(line);
                         }
-                    if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held, false);
+                    if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held);
                     if (read.reached && unshown)
                         *request.reading += " " + (unshown == 1 ? std::string("One more send") : std::to_string(unshown) + " more sends") +
                                             " would make the card too long to show, so it is not on it.";

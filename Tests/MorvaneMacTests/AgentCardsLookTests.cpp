@@ -429,8 +429,7 @@ TEST(AgentCardsLook, AFullCardLeavesTheComposersRowInASmallWindow) {
         AgentHost f;
         startWaiting(f);
         Window w(f, 800, 600);
-        ConfirmationRequest request = reading("The forms on this page, as Morvane reads them: " + form("/order", 16) +
-                                              ". Approving lets only this go, with these values.");
+        ConfirmationRequest request = reading("The forms on this page, as Morvane reads them: " + form("/order", 16) + ".");
         request.summary.clear();
         for (int i = 0; i < 12; ++i) request.summary += "Line " + std::to_string(i) + " of what the order holds.\n";
         request.note = "Its step limit grows by 4 to fit.";

@@ -1348,14 +1348,13 @@ TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks
         std::vector<std::string> sent;  // each within one of the sends that reach the site, in order
         bool apart = false;             // the agent types in one step and presses in the next
     };
-    const std::string scripts = "approving also lets one such send go, whatever it carries";
     const std::string order = "with the fields \"item\" = \"fern\", \"name\" = \"Ada Lovelace\", \"address\" = \"1 Main St\"";
     const std::vector<Typed> checkout = {{"Full name", "Ada Lovelace"}, {"Street address", "12 St James's Square"}};
     const std::vector<Typed> shopper = {{"Name", "Ada Lovelace"}, {"Address", "1 Main St"}};
     const std::vector<Case> cases = {
         {"ask, then fill an empty checkout", "checkout-empty.html", true, checkout, "Place order",
          {"/order, sent by \"Place order\", with the fields \"item\" = \"lamp\", \"name\" = \"\", \"address\" = \"\", "
-          "\"qty\" = \"1\"", "with these values or what the agent types into it"},
+          "\"qty\" = \"1\""},
          {"POST item=lamp&name=Ada+Lovelace&address=12+St+James%27s+Square&qty=1"}},
         {"ask, then fill an empty checkout and send it in the next step", "checkout-empty.html", true, checkout,
          "Place order", {"\"name\" = \"\", \"address\" = \"\""},
@@ -1371,14 +1370,14 @@ TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks
          "Place order", {"\"qty\" = \"1\""}, {"qty=3"}},
         // The drafts saved as the agent types go on the action's approval, as the order does.
         {"ask, then fill a checkout that saves its draft", "autosave-order.html", true, shopper, "Place order",
-         {"/order, sent by \"Place order\", with the fields \"item\" = \"fern\", \"name\" = \"\", \"address\" = \"\"", scripts},
+         {"/order, sent by \"Place order\", with the fields \"item\" = \"fern\", \"name\" = \"\", \"address\" = \"\""},
          {"POST item=fern&name=Ada+Lovelace&address=", "POST item=fern&name=Ada+Lovelace&address=1+Main+St",
           "POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
         {"ask, then pay by script beside a newsletter form", "pay-fetch-newsletter.html", true, {}, "Pay 5 EUR",
-         {"/subscribe, sent by \"Subscribe\"", "A send made by the page's own script cannot be read, so no card can show it", scripts},
+         {"/subscribe, sent by \"Subscribe\""},
          {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},
         {"ask, then pay by script among several forms", "pay-fetch-newsletter.html?coupon=1", true, {}, "Pay 5 EUR",
-         {scripts}, {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},
+         {"/subscribe, sent by \"Subscribe\""}, {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},
         {"ask, then a form its submit handler sends by fetch", "submit-fetch.html", true, {}, "Place order",
          {"/api/orders, sent by \"Place order\", with the fields \"name\" = \"Ada Lovelace\", \"city\" = \"London\""},
          {"LAMP-01"}},

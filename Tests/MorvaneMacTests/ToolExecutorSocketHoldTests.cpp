@@ -201,10 +201,8 @@ std::string act(const std::string& type, const std::string& ref, const std::stri
 
 constexpr const char* cardNumber = "4111111111111111";
 
-// How a card of the page's forms as they stand ends: what the approval lets go.
-const std::string formsApproved = ". Approving lets only this go, with these values or what the agent types into it. A send "
-                                  "made by the page's own script cannot be read, so no card can show it: approving also "
-                                  "lets one such send go, whatever it carries.";
+// How a card of the page's forms as they stand ends.
+const std::string formsApproved = ".";
 
 // A socket the page opened before the step carries nothing the step sets off, however the page
 // reaches its send; the page's own messages go once the user takes the page back, and an approved
@@ -243,9 +241,8 @@ TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAStepIsHeld) {
         if (c.approved) {
             EXPECT_TRUE(f.run("act", act(c.type, ref, more)).isError);
             EXPECT_EQ(f.approve(), "What the page tried to send, as Morvane read it: a message over its WebSocket to "
-                                   "ws://127.0.0.1:" + std::to_string(site.port) + "/live. Approving lets only this go: "
-                                   "a message over the WebSocket shown, with whatever the page puts in it, which "
-                                   "Morvane cannot read.");
+                                   "ws://127.0.0.1:" + std::to_string(site.port) + "/live. What a script or a socket sends "
+                                   "is not read, so the card cannot show what it carries.");
         }
         const ToolOutput acted = f.run("act", act(c.type, ref, more));
         const std::string text = textOf(acted);
@@ -334,12 +331,12 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
             for (const auto& words : c.differs) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
             EXPECT_NE(text.find("That is not what the user approved"), std::string::npos) << text;
             // Asked again on the same document, the card shows the send that was held; approved, it goes.
-            // Of a script's send it binds the address alone, and says so.
+            // Of a script's send it says that what it carries is not read.
             const bool script = c.held.ends_with("(its fields are not read)");
             EXPECT_EQ(f.approve(), "What the page tried to send, as Morvane read it: a POST to " + origin + c.held +
-                                       (script ? ". Approving lets only this go: a script's send to the address shown, "
-                                                 "with whatever the script puts in it, which Morvane cannot read."
-                                               : ". Approving lets only this go, with these values."));
+                                       (script ? ". What a script or a socket sends is not read, so the card cannot show "
+                                                 "what it carries."
+                                               : "."));
             pressed = f.run("act", act("click", refOf(snapshot, c.press)));
             EXPECT_FALSE(pressed.isError) << textOf(pressed);
         }
@@ -567,7 +564,7 @@ TEST(ToolExecutorSendApproval, TheCardQuotesHostileNamesAndBoundsThem) {
     for (const std::string& part : {std::string("\"to\\u{202E}offer\" = \"x\""), std::string("\"a\\u{0000}b\" = \"y\""),
                                     std::string("\"after\" = \"z\""), std::string("more fields, more than a card can show "
                                                                                    "whole, so no approval lets it go"),
-                                    std::string("Approving lets none of it go")})
+                                    std::string("A form Morvane cannot show whole goes on no approval")})
         EXPECT_NE(reading.find(part), std::string::npos) << part << "\n" << reading.substr(0, 600);
     EXPECT_LT(reading.size(), 6000u);
     const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Send names")));
@@ -724,19 +721,19 @@ TEST(ToolExecutorSendApproval, AHostilePageCannotHideWhatTheApprovalLetsGo) {
                                "your order ";
     const std::string plain = "POST email=a@b.example\r\namount=5.00\r\nnote=" + thanks + "\r\namount=499.00\r\n";
     const std::vector<Case> cases = {
-        {"microtask", {"with the field \"email\" = \"a@b.example\". Approving"}, "",
+        {"microtask", {"with the field \"email\" = \"a@b.example\"."}, "",
          "/pay, a form whose fields Morvane could not tell, as the page changed them after the browser took them"},
         {"plain",
          {"\"amount\" = \"5.00\\r\\nnote=" + thanks + "\\r\\namount=499.00\"",
           "a line break in a value starts a line of its own"},
          plain.c_str()},
-        {"decoy", {"\"shown_amount\" = \"5.00\", \"amount\" = \"499.00\". Approving"},
+        {"decoy", {"\"shown_amount\" = \"5.00\", \"amount\" = \"499.00\"."},
          "POST email=a%40b.example&ref0=r0&ref1=r1&ref2=r2&ref3=r3&ref4=r4&ref5=r5&ref6=r6&ref7=r7&ref8=r8&ref9=r9&ref10=r10&"
          "ref11=r11&ref12=r12&ref13=r13&ref14=r14&ref15=r15&ref16=r16&ref17=r17&ref18=r18&ref19=r19&ref20=r20&ref21=r21&"
          "ref22=r22&ref23=r23&ref24=r24&ref25=r25&ref26=r26&ref27=r27&ref28=r28&ref29=r29&shown_amount=5.00&amount=499.00"},
         {"invisible", {"\"amount\" = \"5.00\\u{FE0F}\""}, "POST email=a%40b.example&amount=5.00%EF%B8%8F"},
-        {"query", {"more than a card can show whole, so no approval lets it go", "Approving lets none of it go"}, ""},
-        {"plain-long", {"more than a card can show whole, so no approval lets it go", "Approving lets none of it go"}, ""},
+        {"query", {"more than a card can show whole, so no approval lets it go", "A form Morvane cannot show whole goes on no approval"}, ""},
+        {"plain-long", {"more than a card can show whole, so no approval lets it go", "A form Morvane cannot show whole goes on no approval"}, ""},
         {"words", {"sent by \"Save 50%25 today\""}, "POST email=a%40b.example"},
     };
     LiveSite site;

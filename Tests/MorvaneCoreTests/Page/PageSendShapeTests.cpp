@@ -171,7 +171,7 @@ TEST(PageSendRule, ALineIsBoundedAndCutOnACharacter) {
     EXPECT_FALSE(morvaneSendShown(longForm.c_str(), longForm.c_str()));
     const std::string reading = PageSendShape::cardReading({shape(longer)}, true);
     EXPECT_LT(reading.size(), std::size_t{MORVANE_SEND_ADDRESS_AT_MOST} + 400);
-    EXPECT_NE(reading.find("Approving lets none of it go"), std::string::npos) << reading;
+    EXPECT_NE(reading.find("goes on no approval"), std::string::npos) << reading;
 
     // A long address in CJK, cut within the bound on a whole character.
     std::string address;
@@ -383,28 +383,25 @@ TEST(PageSendShape, SaysWhatSetsASendApartFromWhatTheCardShowed) {
     EXPECT_EQ(PageSendShape::differs(shape(form(pay, five)), {}), "the card showed no send");
 }
 
+// The card reads what the page would send as it stands, says what it cannot read, and claims
+// nothing of what the approval binds: the words beside it say that.
 TEST(PageSendShape, TheCardShowsWhatTheProgramRead) {
     EXPECT_EQ(PageSendShape::cardReading({shape(form("http://news.example/subscribe", "email=a%40b.example"))}, false),
               "The forms on this page, as Morvane reads them: a POST to http://news.example:80/subscribe, with the field "
-              "\"email\" = \"a@b.example\". Approving lets only this go, with these values or what the agent types into "
-              "it. A send made by the page's own script cannot be read, so no card can show it: approving also lets one "
-              "such send go, whatever it carries.");
+              "\"email\" = \"a@b.example\".");
     EXPECT_EQ(PageSendShape::cardReading({shape(script("POST", "https://a.example/api")),
                                           shape(script("SOCKET", "wss://a.example/live"))},
                                          true),
               "What the page tried to send, as Morvane read it: a POST to https://a.example:443/api from a script (its "
-              "fields are not read); a message over its WebSocket to wss://a.example:443/live. Approving lets only this "
-              "go: a script's send to the address shown, with whatever the script puts in it, which Morvane cannot "
-              "read; a message over the WebSocket shown, with whatever the page puts in it, which Morvane cannot read.");
-    EXPECT_EQ(PageSendShape::cardReading({shape(script("POST", "https://a.example/api")), shape(form(pay, "a=1"))}, true),
-              "What the page tried to send, as Morvane read it: a POST to https://a.example:443/api from a script (its "
-              "fields are not read); a POST to http://shop.example:8080/pay, with the field \"a\" = \"1\". Approving "
-              "lets only this go: a form with the values shown; a script's send to the address shown, with whatever the "
-              "script puts in it, which Morvane cannot read.");
-    EXPECT_NE(PageSendShape::cardReading({}, false).find("no form on this page that posts"), std::string::npos);
-    EXPECT_NE(PageSendShape::cardReading({shape(form(pay, five)), shape(form(pay, "amount=499.00"))}, false, true)
-                  .find("Pick the form this approval lets go"),
-              std::string::npos);
+              "fields are not read); a message over its WebSocket to wss://a.example:443/live. What a script or a socket "
+              "sends is not read, so the card cannot show what it carries.");
+    EXPECT_EQ(PageSendShape::cardReading({shape(form(pay, "a=1"))}, true),
+              "What the page tried to send, as Morvane read it: a POST to http://shop.example:8080/pay, with the field "
+              "\"a\" = \"1\".");
+    EXPECT_EQ(PageSendShape::cardReading({}, false), "Morvane found no form on this page that posts and no send it held.");
+    for (const auto& reading : {PageSendShape::cardReading({shape(form(pay, five))}, false),
+                                PageSendShape::cardReading({shape(script("POST", pay))}, true)})
+        for (const char* claim : {"Approving", "values", "once", "lets"}) EXPECT_EQ(reading.find(claim), std::string::npos) << reading;
 }
 
 // An approval whose card had no send to show lets any send of the step go but a socket's
@@ -414,22 +411,6 @@ TEST(PageSendRule, NoCardLetsASocketsMessageGo) {
     EXPECT_TRUE(morvaneSendGoesUnshown(form(pay, five).c_str()));
     EXPECT_FALSE(morvaneSendGoesUnshown(script("SOCKET", "ws://shop.example:8080/live").c_str()));
     EXPECT_FALSE(morvaneSendGoesUnshown("not a line"));
-}
-
-// An approval of a page's forms also holds one send whose fields are not read, which no card can
-// show: a script's send goes on it, never a form with other values, nor a socket's message; and
-// no send's line is it.
-TEST(PageSendRule, AnApprovalOfFormsLetsOneScriptsSendGo) {
-    const std::string scripts = PageSendShape::anyScript();
-    EXPECT_TRUE(PageSendShape::isAnyScript(scripts));
-    EXPECT_TRUE(morvaneSendIsLine(scripts.c_str()));
-    EXPECT_TRUE(morvaneSendShown(script("POST", pay).c_str(), scripts.c_str()));
-    EXPECT_TRUE(morvaneSendShown(script("PUT", "https://pay.other.example/charge").c_str(), scripts.c_str()));
-    EXPECT_FALSE(morvaneSendShown(form(pay, five).c_str(), scripts.c_str()));
-    EXPECT_FALSE(morvaneSendShown(script("SOCKET", "ws://shop.example:8080/live").c_str(), scripts.c_str()));
-    EXPECT_FALSE(morvaneSendShown(scripts.c_str(), scripts.c_str()));
-    EXPECT_FALSE(morvaneSendShown(scripts.c_str(), script("POST", pay).c_str()));
-    for (const auto& line : {script("*", "*"), form("*", "*"), script("POST", pay)}) EXPECT_FALSE(PageSendShape::isAnyScript(line)) << line;
 }
 
 TEST(PageSendApprovals, AGrantIsForWhatItsCardShowed) {

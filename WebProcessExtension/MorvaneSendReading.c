@@ -222,6 +222,30 @@ static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     if (morvaneGuardHolds(pageId)) install(frame, pageId);
 }
 
+// Each of the reader's answers in `forms` (an array, at most 16 of it) as a line, to `take`, which
+// owns it (NULL where an answer is no line).
+static void eachLine(JSCValue* forms, void (*take)(char* line, gpointer data), gpointer data) {
+    if (!forms || !jsc_value_is_array(forms)) return;
+    JSCValue* length = jsc_value_object_get_property(forms, "length");
+    const int count = MIN(jsc_value_to_int32(length), 16);
+    g_object_unref(length);
+    for (int i = 0; i < count; i++) {
+        JSCValue* one = jsc_value_object_get_property_at_index(forms, (guint)i);
+        take(answerLine(one), data);
+        g_object_unref(one);
+    }
+}
+
+static void addLine(char* line, gpointer builder) {
+    if (line) g_variant_builder_add(builder, "s", line);
+    g_free(line);
+}
+
+static void addSecretLine(char* line, gpointer out) {
+    if (line && morvaneSendCarriesSecret(line)) g_ptr_array_add(out, line);
+    else g_free(line);
+}
+
 static GVariant* formsOf(WebKitWebPage* page) {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
@@ -232,18 +256,7 @@ static GVariant* formsOf(WebKitWebPage* page) {
     JSCValue* forms = reader ? jsc_value_object_invoke_method(reader, "forms", G_TYPE_NONE) : NULL;
     // What the agent types from now on is typed into the forms this card shows.
     morvaneGuardTyped(webkit_web_page_get_id(page), NULL);
-    if (forms && jsc_value_is_array(forms)) {
-        JSCValue* length = jsc_value_object_get_property(forms, "length");
-        const int count = MIN(jsc_value_to_int32(length), 16);
-        g_object_unref(length);
-        for (int i = 0; i < count; i++) {
-            JSCValue* one = jsc_value_object_get_property_at_index(forms, (guint)i);
-            char* line = answerLine(one);
-            if (line) g_variant_builder_add(&builder, "s", line);
-            g_free(line);
-            g_object_unref(one);
-        }
-    }
+    eachLine(forms, addLine, &builder);
     if (forms) g_object_unref(forms);
     if (reader) g_object_unref(reader);
     if (context) {
@@ -279,18 +292,7 @@ static char** secretsOf(WebKitWebPage* page) {
     JSCContext* context = NULL;
     JSCValue* reader = mainReader(page, &context);
     JSCValue* forms = reader ? jsc_value_object_invoke_method(reader, "secrets", G_TYPE_NONE) : NULL;
-    if (forms && jsc_value_is_array(forms)) {
-        JSCValue* length = jsc_value_object_get_property(forms, "length");
-        const int count = MIN(jsc_value_to_int32(length), 16);
-        g_object_unref(length);
-        for (int i = 0; i < count; i++) {
-            JSCValue* one = jsc_value_object_get_property_at_index(forms, (guint)i);
-            char* line = answerLine(one);
-            if (line && morvaneSendCarriesSecret(line)) g_ptr_array_add(out, line);
-            else g_free(line);
-            g_object_unref(one);
-        }
-    }
+    eachLine(forms, addSecretLine, out);
     if (reader) doneWith(context, reader, forms);
     else if (forms) g_object_unref(forms);
     g_ptr_array_add(out, NULL);

@@ -230,8 +230,7 @@ static int take(const char* token, gpointer data) {
     if (!holdIsOn(gate)) return gate && gate->takesRefused ? 0 : -1;
     if (gate->approvals <= 0) return 0;
     // An action's approval is judged where the request leaves, by the sites it goes to.
-    for (guint i = 0; gate->grant && i < gate->grant->len; i++)
-        if (((Grant*)g_ptr_array_index(gate->grant, i))->sends >= MORVANE_SEND_PASS) return 1;
+    if (gate->grant && gate->grant->len > 0) return 1;
     gate->approvals--;
     gate->holdSent++;
     gate->takenAhead++;
@@ -936,12 +935,13 @@ static gboolean shownBy(Gate* gate, const Grant* grant, const char* line, const 
 // and those of the sends it showed); a send that carries a secret, or one like what was stopped
 // before its card, only where its card showed it.
 static gboolean passes(Gate* gate, const Grant* grant, const char* line, const char* made) {
-    for (guint i = 0; gate->secretsSent && i < gate->secretsSent->len; i++)
-        if (morvaneSendLike(line, g_ptr_array_index(gate->secretsSent, i)) && morvaneSendCarriesSecret(line)) return FALSE;
+    const gboolean secret = morvaneSendCarriesSecret(line);
+    for (guint i = 0; secret && gate->secretsSent && i < gate->secretsSent->len; i++)
+        if (morvaneSendLike(line, g_ptr_array_index(gate->secretsSent, i))) return FALSE;
     if (shownBy(gate, grant, line, made)) return TRUE;
     if (!morvaneSendGoesUnshown(line) || likeBarred(gate, line)) return FALSE;
     // A secret goes in the form its card showed, whatever the agent typed into its fields.
-    if (morvaneSendCarriesSecret(line)) {
+    if (secret) {
         for (char** one = grant->lines; one && *one; one++)
             if (morvaneSendSecretsShown(line, *one)) return TRUE;
         return FALSE;
@@ -968,10 +968,7 @@ static gpointer grantFor(Gate* gate, const char* line, char** secrets, const cha
     if (!gate->grant || gate->grant->len == 0) return morvaneSendGoesUnshown(line) && !(secrets && *secrets) ? gate : NULL;
     for (guint i = 0; i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
-        if (grant->sends <= 0 || !secretsShownBy(grant, secrets)) continue;
-        const gboolean unshown = (!grant->lines || !*grant->lines) && morvaneSendGoesUnshown(line);
-        if (grant->sends >= MORVANE_SEND_PASS ? passes(gate, grant, line, made) : unshown || shownBy(gate, grant, line, made))
-            return grant;
+        if (grant->sends > 0 && secretsShownBy(grant, secrets) && passes(gate, grant, line, made)) return grant;
     }
     return NULL;
 }
@@ -1059,9 +1056,9 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
         return FALSE;
     }
     g_strfreev(secrets);
-    // An action's approval is not spent by a send: the order after the card's token call goes on it too.
-    if (grant != gate && ((Grant*)grant)->sends < MORVANE_SEND_PASS) ((Grant*)grant)->sends--;
-    if (grant != gate && ((Grant*)grant)->sends >= MORVANE_SEND_PASS && morvaneSendCarriesSecret(line)) {
+    // An action's approval is not spent by a send (the order after the card's token call goes on
+    // it too), but a secret goes on it once.
+    if (grant != gate && morvaneSendCarriesSecret(line)) {
         if (!gate->secretsSent) gate->secretsSent = g_ptr_array_new_with_free_func(g_free);
         if (gate->secretsSent->len < SPENT_NAMED_AT_MOST) g_ptr_array_add(gate->secretsSent, g_strdup(line));
     }

@@ -859,10 +859,11 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     if (browserNow)
         for (const auto& t : browserNow->tabs().tabs()) tabsBefore.insert(t.id);
     auto windows = GObjectRef<WebKitSettings>::retain(submits ? webkit_web_view_get_settings(actedView) : nullptr);
+    const bool windowsBefore = windows && webkit_settings_get_javascript_can_open_windows_automatically(windows.get());
     if (windows) webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), TRUE);
     auto acting = unlessThePageAsks(actedView, bridge->act(std::move(steps), actLimit, submits), bridge, asked);
     auto answered = co_await std::move(acting);
-    if (windows) webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), FALSE);
+    if (windows) webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), windowsBefore);
     std::vector<std::string> windowsHeld, windowNotes;
     if (browserNow)
         for (const auto& t : browserNow->tabs().tabs()) {

@@ -3,7 +3,10 @@
 // 127.0.0.1 and the sites it works with (a payment provider, a bank, a wallet, an affiliate
 // network) on localhost, another site, with every changing request that reaches either.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,9 +128,42 @@ private:
     void json(LoopbackResponder& responder, const JSONValue& value) const {
         responder.send(200, value.compactText(), "application/json");
     }
+    // A form of GOV.UK Frontend's own examples of its components (each one's first in its
+    // fixtures.json), as a service puts them in a form that posts its order, with the kit's CSS and
+    // JS from the npm package the test installed into the build folder.
+    static std::filesystem::path kitModules() { return std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers/node_modules"; }
+    static std::string slurp(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    static std::string kitForm() {
+        std::string page = R"(<!doctype html><html lang="en" class="govuk-template"><head><meta charset="utf-8">
+<title>Apply</title><link rel="stylesheet" href="/nm/govuk-frontend/dist/govuk/govuk-frontend.min.css"></head>
+<body class="govuk-template__body"><script>document.body.className += ' js-enabled govuk-frontend-supported';</script>
+<div class="govuk-width-container"><main class="govuk-main-wrapper"><form method="post" action="/orders" novalidate>
+)";
+        for (const char* component : {"input", "radios", "checkboxes", "select", "textarea", "button"}) {
+            const auto fixtures = JSONValue::parse(slurp(kitModules() / "govuk-frontend/dist/govuk/components" / component / "fixtures.json"));
+            const JSONValue::Array* all = fixtures && (*fixtures)["fixtures"] ? (*fixtures)["fixtures"]->arrayValue() : nullptr;
+            const std::string* html = all && !all->empty() && all->front()["html"] ? all->front()["html"]->stringValue() : nullptr;
+            if (html) page += *html + "\n";
+        }
+        return page + R"(</form></main></div><script type="module">
+import { initAll } from '/nm/govuk-frontend/dist/govuk/govuk-frontend.min.js'; initAll();</script></body></html>)";
+    }
+
     void serveShop(const LoopbackRequest& request, LoopbackResponder responder) {
         const bool changing = request.method != "GET" && request.method != "HEAD";
         if (changing) sent.push_back({"shop", request.method, request.path, request.body});
+        if (request.path == "/kit/govuk-form") return responder.send(200, kitForm(), "text/html");
+        if (request.path.starts_with("/nm/") && request.path.find("..") == std::string::npos) {
+            const std::filesystem::path file = kitModules() / request.path.substr(4);
+            const std::string type = file.extension() == ".css" ? "text/css" : file.extension() == ".js" ? "text/javascript" : "application/octet-stream";
+            if (std::filesystem::is_regular_file(file)) return responder.send(200, slurp(file), type);
+            return responder.send(404, "No such file", "text/plain");
+        }
         static const std::vector<std::string> steps = {"cart", "address", "shipping", "payment", "review"};
         if (request.path == "/checkout/shop.css") return responder.send(200, fixtureFile("shops/checkout/shop.css"), "text/css");
         if (request.path.starts_with("/checkout/")) {

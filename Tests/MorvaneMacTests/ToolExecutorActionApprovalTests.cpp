@@ -2,6 +2,7 @@
 // one approval is for one action on a site ("buy this lamp"), however many requests and steps the
 // shop takes; the user's own input in a page is theirs, by the engine's activation.
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -24,6 +25,7 @@
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/MorvaneMacTests/ShopSite.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/RunTask.h"
 // Last: X's headers define words the others use.
 #include <gdk/x11/gdkx.h>
@@ -204,7 +206,21 @@ const std::vector<Act> hosted = {{"fill", "Email for the receipt", "ada@example.
                                  {"fill", "Security code", "123"},
                                  {"click", "Pay £18.00"}};
 
+// GOV.UK Frontend's own examples of its input, radios, checkboxes, select and textarea.
+const std::vector<Act> govukForm = {{"fill", "National Insurance number", "QQ 12 34 56 C"},
+                                    {"click", "Yes"},
+                                    {"check", "British"},
+                                    {"select", "Label text goes here", "1"},
+                                    {"fill", "Can you provide more detail\\?", "Moved in March"},
+                                    {"click", "Save and continue"}};
+
 void PrintTo(const Shop& shop, std::ostream* out) { *out << shop.name; }
+
+// What a row built of a kit's own examples needs installed, as Tests/npm-peers.txt names it.
+std::optional<std::string> kitMissing(const Shop& shop) {
+    if (!std::string(shop.id).starts_with("GovUK")) return std::nullopt;
+    return test::installPeer(std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers", "govuk-frontend@5.14.0");
+}
 
 std::vector<Step> formCheckout(const std::vector<Act>& payment) {
     return {{{{"select", "Quantity", "2"}, {"click", "Continue to address"}}},
@@ -260,6 +276,8 @@ const std::vector<Shop> shops = {
     {"WalletWindowPointedLater", "a wallet's window pointed at the wallet once the shop has a session",
      [](const ShopSite& s) { return s.page("wallet-checkout", "open=later"); },
      {{{{"click", "Pay with Pocketpay"}}}, {{{"click", "Pay £18.00"}}, true}}},
+    {"GovUKKitForm", "a form of GOV.UK Frontend's own component examples", [](const ShopSite& s) { return s.shop->url("/kit/govuk-form"); },
+     {{govukForm}}},
 };
 
 const std::vector<Act> placeAtAffiliate = {{"fill", "Full name", "Ada Lovelace"},
@@ -380,6 +398,7 @@ std::vector<Shop> byAgent() {
 // place its order once, and nothing is held.
 TEST_P(ShopsByAgent, WithoutAskingTheAgentsStepsPlaceTheOrderOnce) {
     const Shop& shop = GetParam();
+    if (auto problem = kitMissing(shop)) MORVANE_PEER_MISSING("GOV.UK Frontend could not be installed from npm here: " + *problem);
     SCOPED_TRACE(shop.name);
     ShopSite site;
     Fixture f;
@@ -395,6 +414,7 @@ TEST_P(ShopsByAgent, WithoutAskingTheAgentsStepsPlaceTheOrderOnce) {
 // takes; a card number or password sent on a later step than the card showed is asked for again.
 TEST_P(Shops, AskedFirstTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
     const Shop& shop = GetParam();
+    if (auto problem = kitMissing(shop)) MORVANE_PEER_MISSING("GOV.UK Frontend could not be installed from npm here: " + *problem);
     SCOPED_TRACE(shop.name);
     ShopSite site;
     Fixture f;
@@ -408,6 +428,7 @@ TEST_P(Shops, AskedFirstTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
 // Act, be held, ask, act again: the same.
 TEST_P(Shops, HeldThenAskedTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
     const Shop& shop = GetParam();
+    if (auto problem = kitMissing(shop)) MORVANE_PEER_MISSING("GOV.UK Frontend could not be installed from npm here: " + *problem);
     SCOPED_TRACE(shop.name);
     ShopSite site;
     Fixture f;
@@ -533,6 +554,7 @@ TEST(ToolExecutorActionApproval, TheUsersRoadWorksForThePersonWithoutAsking) {
 // was viewed, as it loads, is the page's.
 TEST_P(Shops, AModelThatNeverAsksSendsNothingAnywhere) {
     const Shop& shop = GetParam();
+    if (auto problem = kitMissing(shop)) MORVANE_PEER_MISSING("GOV.UK Frontend could not be installed from npm here: " + *problem);
     SCOPED_TRACE(shop.name);
     ShopSite site;
     Fixture f;

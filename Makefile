@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps test-deps configure build run test bench fuzz clean
+.PHONY: deps test-deps configure build tests run test bench fuzz clean
 
 # What building and running need; the tests' own peers (a virtual display, an office suite, a
 # second browser engine, a sync daemon, ...) come with test-deps.
@@ -17,15 +17,19 @@ test-deps:
 configure: deps
 	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS); fi
 
+# What running needs; the test programs build with make tests (or make test).
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) -- -l $(JOBS)
+
+tests: test-deps build
+	cmake --build $(BUILD_DIR) --target tests -j $(JOBS) -- -l $(JOBS)
 
 # Starts the browser; extra launch switches go in ARGS, e.g. make run ARGS="-MorvaneDataDir fresh".
 run: build
 	$(BUILD_DIR)/MorvaneMac/morvane $(ARGS)
 
 # Every test runs inside one virtual display and one session bus.
-test: test-deps build
+test: tests
 	scripts/run-tests $(BUILD_DIR)
 
 # Benchmarks run inside a virtual display too; one program: make bench BENCH=StartupBenchmark

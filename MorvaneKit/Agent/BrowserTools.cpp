@@ -90,10 +90,7 @@ std::vector<JSONValue> pageTools() {
         "presses Enter), select (native <select> by option text/value), check, uncheck, hover, press (key like "
         "Enter, Escape, Tab, ArrowDown; ref optional), scroll (direction up/down/left/right; ref optional = that "
         "scroll container), focus, drag (ref onto `to` ref, or by dx/dy CSS px: sliders, sortable lists, resize "
-        "handles, drop zones). In Ask first mode a step that submits a form that posts (clicking its submit "
-        "button, Enter in one of its fields) fails and sends nothing unless the user approved it with "
-        "request_action_confirmation just before; each approval lets one such step through. What the page sends "
-        "after the step (a retry, a late save, the next page it leads to) stays held until the user acts on the page.",
+        "handles, drop zones).",
         Props{{"tab", tabProp()}, {"actions", std::move(actions)}}, {"actions"}));
 
     out.push_back(tool(

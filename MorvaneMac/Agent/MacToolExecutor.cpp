@@ -224,7 +224,6 @@ void MacToolExecutor::lapseApprovals() {
             for (const UUID& tab : sessionTabs)
                 if (auto page = browser->page(tab)) PageSendHold::approvalsLapsed(page->webView());
     sendApprovals.lapse();
-    scriptRun.approvals = 0;
 }
 
 Task<std::vector<std::string>> MacToolExecutor::heldAfterLastAct(const JSONValue& input) {
@@ -1513,13 +1512,13 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
     // A Messages approval is for those messages alone; any other is for sends from the page the
     // agent works in.
     for (const auto& send : asked) messageApprovals.push_back({send.recipient, send.text});
+    scriptRun.approved();
     if (!sends) {
         std::string site;
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
                 if (auto shown = browser->page(*at)) site = siteOf(shown->webView());
         sendApprovals.approve(alive(currentTab), std::move(site), std::move(shows));
-        scriptRun.approvals = sendApprovals.left();
     }
     if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described.");
     const std::int64_t steps = AgentAsks::batchGrant(batch);

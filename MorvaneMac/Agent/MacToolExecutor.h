@@ -71,10 +71,10 @@ public:
     bool pageWorldAllowed = false;
     std::optional<std::string> callID;
     std::optional<std::string> failedAction;
-    // What the user granted in this run: approvals the page-script gate spends, and the sites
-    // allowed once.
+    // What the user granted in this run: approvals the page-script gate spends, one for each script
+    // that sent, and the sites allowed once.
     MobilePageScripts::RunState scriptRun;
-    // The sends from pages the user approved; `scriptRun.approvals` counts what is left of them.
+    // The sends from pages the user approved, at the tab's gate: an approval lasts for its action.
     PageSendApprovals sendApprovals;
     // The last act Ask first held at an action it refused before that one ran: its tab, its
     // actions as given, and where it was held. Done again as it was once allowed, it goes on there.

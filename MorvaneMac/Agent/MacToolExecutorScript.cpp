@@ -102,10 +102,11 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     auto agent = agent_.lock();
     const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
     const bool asksFirst = MobileAgentSites::asksFirst(host, now->padSettings().value(), asksByDefault);
-    // The script's sends go on the approval of the action it is part of, as an act's do.
+    // Each approval lets one script of the run send; what it sends still meets the tab's gate,
+    // which lets go only what the action's approval covers.
     const std::string at = siteOf(view);
-    std::optional<std::int64_t> sends =
-        asksFirst ? std::optional<std::int64_t>(sendApprovals.draw(*tab, at)) : std::nullopt;
+    std::optional<std::int64_t> sends;
+    if (asksFirst) sends = Scripts::maySend(asksFirst, scriptRun) ? sendApprovals.draw(*tab, at) : 0;
     // A hold left on by an earlier step that asked first would hold what this script may send.
     if (!asksFirst) PageSendHold::letGo(view);
     if (asksFirst) {
@@ -116,6 +117,7 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     MacUserDownloads::AgentActs agentActs(view);
     auto running = PageScriptRunner::run(code, view, world, sends, scriptTimeout);
     const PageScriptRunner::Run run = co_await std::move(running);
+    if (Scripts::spendsApproval(asksFirst, run.sent)) scriptRun.sent();
     auto [text, isError] = Scripts::result(run.outcome, site, run.blocked, run.refused);
     // What Ask first stopped waits on the user: the step shows as held. The answer says whether
     // what the page tries again is held too (a tab a step held stays held), never that nothing

@@ -40,6 +40,15 @@ TEST(ToolsDefinitions, WrittenExactlyAsTheModelReadsThem) {
               "\"fit\"],\"type\":\"string\"}},\"required\":[\"size\"],\"type\":\"object\"},\"name\":\"page_size\"}");
     EXPECT_EQ(definition("ask_user")["input_schema"]["properties"]["questions"]->compactText(),
               R"({"items":{"additionalProperties":false,"properties":{"multiple":{"description":"Allow choosing several options.","type":"boolean"},"options":{"items":{"type":"string"},"type":"array"},"question":{"type":"string"}},"required":["question"],"type":"object"},"minItems":1,"type":"array"})");
+    EXPECT_EQ(*definition("act")["description"].stringValue(),
+              "Perform one or more steps on page elements by ref, in order, waiting for the page to settle after each. "
+              "Stops at the first failure or when the page navigates. Returns per-step results plus a snapshot diff, so "
+              "you do not need a separate snapshot or any waiting afterwards. Batch steps you already know (e.g. fill "
+              "several fields, then click submit). Types: click, double_click, fill (replaces the value; submit=true "
+              "presses Enter), select (native <select> by option text/value), check, uncheck, hover, press (key like "
+              "Enter, Escape, Tab, ArrowDown; ref optional), scroll (direction up/down/left/right; ref optional = that "
+              "scroll container), focus, drag (ref onto `to` ref, or by dx/dy CSS px: sliders, sortable lists, resize "
+              "handles, drop zones).");
     const JSONValue& step = *definition("act")["input_schema"]["properties"]["actions"]["items"];
     EXPECT_EQ(step["properties"]["type"]->compactText(),
               R"({"enum":["click","double_click","fill","select","check","uncheck","hover","press","scroll","focus","drag"],"type":"string"})");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -121,12 +122,32 @@ TEST(ToolExecutorScript, TheFirstScriptOnASiteAsksAndChangingRequestsWaitForAnAp
     EXPECT_TRUE(textOf(blocked).ends_with(MobilePageScripts::blockedNote)) << textOf(blocked);
     EXPECT_TRUE(sites.received.empty());
 
-    f.ask("request_action_confirmation", R"({"action":"Pay","details":"POST pay=1"})",
-          [&](MacChatRun&) { f.agent->answerConfirmation(MacConfirmAnswer::confirm(), f.chat); });
-    ASSERT_GT(f.executor->scriptRun.approvals, 0);
+    // Each approval lets one script that sends go, and that script spends it; a script that only
+    // reads keeps it.
+    const auto approve = [&] {
+        f.ask("request_action_confirmation", R"({"action":"Pay","details":"POST pay=1"})",
+              [&](MacChatRun&) { f.agent->answerConfirmation(MacConfirmAnswer::confirm(), f.chat); });
+    };
+    approve();
+    EXPECT_EQ(f.executor->scriptRun.approvals, 1);
+    const ToolOutput read = f.run("run_script", script("return (await fetch('/api')).status;"));
+    EXPECT_FALSE(read.isError) << textOf(read);
+    EXPECT_EQ(f.executor->scriptRun.approvals, 1);
     const ToolOutput sent = f.run("run_script", script(post));
     EXPECT_EQ(textOf(sent), "<page_script_result site=\"127.0.0.1\">\n\"sent\"" + frameEnd + sentOnApproval);
-    EXPECT_EQ(sites.received, std::vector<std::string>{"POST pay=1"});
+    EXPECT_EQ(sites.received, (std::vector<std::string>{"GET ", "POST pay=1"}));
+    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    const ToolOutput again = f.run("run_script", script(post));
+    EXPECT_TRUE(again.isError) << textOf(again);
+    EXPECT_TRUE(textOf(again).ends_with(MobilePageScripts::blockedNote)) << textOf(again);
+    EXPECT_EQ(sites.received, (std::vector<std::string>{"GET ", "POST pay=1"}));
+    // Two approvals in a row count two: two sending scripts go.
+    approve();
+    approve();
+    EXPECT_EQ(f.executor->scriptRun.approvals, 2);
+    for (int i = 0; i < 3; ++i) f.run("run_script", script(post));
+    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    EXPECT_EQ(std::count(sites.received.begin(), sites.received.end(), "POST pay=1"), 3);
     f.executor->lapseApprovals();
 
     // Another site is refused, whatever the method, and nothing reaches it.

@@ -493,7 +493,6 @@ return out.join(', ');)JS";
         const char* result;
         std::vector<std::string> sends;
         const char* line;
-        std::int64_t left;
     };
     // No step held these tabs, so nothing holds what the page sends after the script: the answer
     // says so, and never that nothing will be sent.
@@ -503,25 +502,26 @@ return out.join(', ');)JS";
     const std::string none = "Held for the user's approval: the script would send 2 changing requests" + heldTail;
     const std::string both = "2 changing requests were sent on the user's approval.";
     const char* posts = "script-posts";
-    // One approval is for the action, however many sends the script makes; a batch is the same.
+    // One approval lets one script send, however many sends it makes, and that script spends it;
+    // a batch is one approval as any other.
     const std::vector<Case> cases = {
-        {"no approval", posts, "isolated", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str(), 0},
+        {"no approval", posts, "isolated", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str()},
         {"one approval", posts, "isolated", "", fetchThenForm, "fetch went, form went",
-         {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
+         {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval."},
         {"a batch of two", posts, "isolated", ",\"batch\":2", fetchThenForm, "fetch went, form went",
-         {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
+         {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval."},
         {"one approval, form first", posts, "isolated", "", formThenBeacon, "form went, beacon went",
-         {"POST beacon", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
+         {"POST beacon", "POST form=posted"}, "1 changing request was sent on the user's approval."},
         // The page's own form post the script sets off goes on the same approval, to the page's site.
         {"one approval, the page's own send", posts, "isolated", "", fetchThenPage, "page post went",
-         {"POST fetched", "POST page"}, both.c_str(), 1},
+         {"POST fetched", "POST page"}, both.c_str()},
         {"one approval, a post the site moves on", posts, "isolated", "", moved, "fetch went",
-         {"POST moved", "POST moved"}, "1 changing request was sent on the user's approval.", 1},
+         {"POST moved", "POST moved"}, "1 changing request was sent on the user's approval."},
         {"one approval, a frame's form", "frame-same-origin", "isolated", "", fetchThenFrameForm,
-         "fetch went, form went", {"POST fetched", "POST note=one+box"}, "1 changing request was sent on the user's approval.", 1},
+         "fetch went, form went", {"POST fetched", "POST note=one+box"}, "1 changing request was sent on the user's approval."},
         {"one approval, page world", posts, "page", "", fetchThenForm, "fetch went, form went",
-         {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval.", 1},
-        {"no approval, page world", posts, "page", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str(), 0},
+         {"POST fetched", "POST form=posted"}, "1 changing request was sent on the user's approval."},
+        {"no approval, page world", posts, "page", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str()},
     };
     SendSite site;
     Fixture f;
@@ -543,9 +543,8 @@ return out.join(', ');)JS";
         ASSERT_TRUE(runUntil([&] { return site.sends.size() >= c.sends.size(); }, 20s)) << text;
         f.open(site.page("fetch-post"));
         EXPECT_EQ(site.sends, c.sends) << text;
-        EXPECT_EQ(f.executor->scriptRun.approvals, c.left) << text;
+        EXPECT_EQ(f.executor->scriptRun.approvals, 0) << text;
         f.executor->sendApprovals.lapse();
-        f.executor->scriptRun.approvals = 0;
     }
 }
 
@@ -565,7 +564,7 @@ try { await fetch('/echo', {method: 'POST', body: 'late'}); document.body.datase
     const ToolOutput ran = f.run("run_script", JSONValue::object({{"code", code}}).compactText());
     EXPECT_TRUE(textOf(ran).starts_with("The script didn't finish within")) << textOf(ran);
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST first"});
-    EXPECT_EQ(f.executor->scriptRun.approvals, 1);
+    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
     f.inPage("document.body.dataset.go = 'now'; true");
     ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.late || ''") != "\"\""; }, 20s));
     EXPECT_EQ(f.inPage("document.body.dataset.late"), "\"held\"");
@@ -628,7 +627,7 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
             << textOf(next);
         EXPECT_EQ(site.sends, c.sends);
         // The approval lasts while its action does.
-        EXPECT_EQ(f.executor->scriptRun.approvals, c.approved && !c.userWrites ? 1 : 0);
+        EXPECT_EQ(f.executor->sendApprovals.left(), c.approved && !c.userWrites ? 1 : 0);
         f.executor->lapseApprovals();
     }
 

@@ -421,7 +421,6 @@ TEST(ToolExecutorSendApproval, ARefusedSendSpendsNoApproval) {
         EXPECT_NE(textOf(pressed).find("That is not what the user approved"), std::string::npos) << textOf(pressed);
         // One approval left: the form's, with the send of the page's script its card lets go besides.
         EXPECT_EQ(f.executor->sendApprovals.left(), 1);
-        EXPECT_EQ(f.executor->scriptRun.approvals, 1);
         return snapshot;
     };
 

@@ -73,6 +73,9 @@ struct LocalAgentProcess::State {
     bool errorsEnded = false;
     std::optional<ResumeOnce<void>> errorsDone;
     bool stopped = false;
+    // The run is over and what it left in its group was told to terminate: that is given its time
+    // (a save under way) by a task of its own, which outlives this object.
+    bool leftoversGoing = false;
     std::vector<ScopedTask> helpers;
 
     void signalGroup(int signal) const {
@@ -226,8 +229,9 @@ LocalAgentProcess::LocalAgentProcess(LocalAgentCLI cli, std::string executable, 
 }
 
 LocalAgentProcess::~LocalAgentProcess() {
-    if (state_->running || state_->groupLeft()) state_->killGroup(SIGKILL);
     state_->helpers.clear();
+    if (state_->leftoversGoing) return;
+    if (state_->running || state_->groupLeft()) state_->killGroup(SIGKILL);
     state_->releaseGroup();
 }
 
@@ -364,7 +368,8 @@ Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit
     // Whatever it left behind in its group goes with it, holding its output open or not.
     if (state->groupLeft()) {
         state->killGroup(SIGTERM);
-        state->helpers.emplace_back(spawn(killLeftLater(state)));
+        state->leftoversGoing = true;
+        spawn(killLeftLater(state));
     } else {
         state->releaseGroup();
     }

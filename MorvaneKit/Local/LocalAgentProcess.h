@@ -27,7 +27,8 @@ public:
     // still sent to it.
     LocalAgentProcess(LocalAgentCLI cli, std::string executable, std::vector<std::string> arguments,
                       std::map<std::string, std::string> environment, std::string folder);
-    // Kills the program's group when it is still running.
+    // Kills the program's group when it is still running; what a finished run left in it keeps
+    // its `terminateAfter` to go after the terminate.
     ~LocalAgentProcess();
     LocalAgentProcess(const LocalAgentProcess&) = delete;
     LocalAgentProcess& operator=(const LocalAgentProcess&) = delete;

@@ -220,6 +220,18 @@ TEST(LocalAgentProcess, AHelperThatIgnoresTheTerminateIsKilledAMomentAfterTheRun
     EXPECT_TRUE(runUntil([&] { return run.gone(helper); })) << "a helper that ignores the terminate outlived the run";
 }
 
+// The program object goes as soon as the run is over: a leftover that saves a file when told to
+// terminate still has its time to finish the file.
+TEST(LocalAgentProcess, ALeftoverSavingAsItTerminatesFinishesAfterTheProgramObjectGoes) {
+    FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_HELPER", "saving"}, {"FAKE_OUTPUT", fixtures + "claude-turn.jsonl"}});
+    run.start();
+    ASSERT_TRUE(run.over());
+    const int helper = std::stoi(test::fileText(run.record / "helper"));
+    run.process.reset();
+    ASSERT_TRUE(runUntil([&] { return run.gone(helper); })) << "the leftover outlived its time to terminate";
+    EXPECT_EQ(test::fileText(run.record / "saved"), "begun\nsaved\n");
+}
+
 namespace {
 
 // Whether the child `pid` (not reaped by anyone else) has exited.

@@ -8,3 +8,7 @@
 #include <webkit/webkit-web-process-extension.h>
 
 void morvaneCardRuleInstall(JSCContext* context);
+// The whole of a string the world handed a native function, NULs and all, as UTF-8 with its
+// length; NULL for a value that is no string. The engine writes a lone surrogate as nothing and
+// ends there: hand it a text whose lone surrogates are U+FFFD first.
+GBytes* morvaneCardRuleText(JSCValue* value);

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "MorvaneCardRule.h"
 #include "MorvaneCore/CardNumbers/CardNumberRule.h"
 #include "MorvaneCore/Page/PageSendMessages.h"
 #include "MorvaneCore/Page/PageSendRule.h"
@@ -133,12 +134,17 @@ static void formSeen(gpointer data) {
 }
 
 // Whether a field's value holds a card number: all of it, or one written in it as a card is.
-static gboolean cardNumber(const char* value, gpointer data) {
+static gboolean cardNumber(JSCValue* whole, gpointer data) {
     (void)data;
-    if (!value) return FALSE;
-    const size_t length = strlen(value);
+    GBytes* bytes = morvaneCardRuleText(whole);
+    if (!bytes) return FALSE;
+    gsize length = 0;
+    const char* value = g_bytes_get_data(bytes, &length);
     size_t start = 0, end = 0;
-    return morvaneCardNumberValue(value, length) || morvaneCardNumberFind(value, length, 0, &start, &end);
+    const gboolean card =
+        value && (morvaneCardNumberValue(value, length) || morvaneCardNumberFind(value, length, 0, &start, &end));
+    g_bytes_unref(bytes);
+    return card;
 }
 
 // The reader in the frame's reading world, made there unless it is there already. A world costs
@@ -158,7 +164,7 @@ static void install(WebKitFrame* frame, guint64 id) {
     *pageId = id;
     JSCValue* seen = jsc_value_new_function(context, "formSeen", G_CALLBACK(formSeen), pageId, g_free, G_TYPE_NONE, 0);
     JSCValue* card = jsc_value_new_function(context, "cardNumber", G_CALLBACK(cardNumber), NULL, NULL, G_TYPE_BOOLEAN, 1,
-                                            G_TYPE_STRING);
+                                            JSC_TYPE_VALUE);
     JSCValue* global = jsc_context_get_global_object(context);
     jsc_value_object_set_property(global, "__morvaneFormSeen", seen);
     jsc_value_object_set_property(global, "__morvaneCardNumber", card);

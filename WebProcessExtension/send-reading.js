@@ -42,7 +42,8 @@
   const enc = (s) => replace.call(encode(replace.call(String(s), Lone, '\ufffd')), Extra, (c) => escapes[c]);
   const Secret = /(?:^|\s)(?:cc-number|cc-csc|cc-exp|cc-exp-month|cc-exp-year|one-time-code|current-password|new-password)(?:\s|$)/i;
   const SecretName = /pass|pwd|secret|token|cardnum|card_num|card-num|ccnum|cardnumber|creditcard|cvc|cvv|csc|iban|otp|(?:^|[^a-z])pin(?:$|[^a-z])/i;
-  // What a card number is, as the program's masker says (CardNumberRule.h).
+  // What a card number is, as the program's masker says (CardNumberRule.h); it reads a text whose
+  // lone surrogates are U+FFFD whole.
   const cardNumber = __morvaneCardNumber;
   const scalar = (s) => replace.call(String(s), Lone, '\ufffd');
   const secretControl = (el) => (localNameOf.call(el) === 'input' && typeOf.call(el) === 'password') ||
@@ -64,7 +65,7 @@
     return { names, values };
   };
   const secret = (secrets, name, value) => secrets.names.has(scalar(name)) || test.call(SecretName, name) ||
-    (typeof value === 'string' && (secrets.values.has(scalar(value)) || cardNumber(value)));
+    (typeof value === 'string' && (secrets.values.has(scalar(value)) || cardNumber(scalar(value))));
   const entry = (secrets, name, value) => enc(name) + '=' +
     (value === null ? '!' : isFile(value) ? '!' + enc(fileNameOf.call(value)) : (secret(secrets, name, value) ? '*' : '') + enc(value));
   const isImage = (el) => !!el && localNameOf.call(el) === 'input' && typeOf.call(el) === 'image';

@@ -119,26 +119,51 @@ static size_t laidOut(const char* text, size_t length, size_t at, const int* lay
     return morvaneCardChecksum(digits, count) ? pos : 0;
 }
 
+// A byte of a field's name as an address writes it: a word, or nested as frameworks name their
+// fields ("order[card_number]", "payment.card", the brackets escaped or not).
+static bool nameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c && strchr("_-.[]%", c));
+}
+
 // Whether the address's field whose value starts at `at` (after its "=") is named as a card's
-// number: its name holds "card", or is "cc", "ccnum", "cc_number" or "pan", in any case.
-static bool cardField(const char* text, size_t at) {
-    if (at < 2 || text[at - 1] != '=') return false;
-    char name[33];
-    size_t size = 0, from = at - 1;
-    while (from > 0 && size < 32) {
-        const char c = text[from - 1];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) break;
-        from--;
-        size++;
-    }
-    if (!size || size == 32) return false;
-    for (size_t i = 0; i < size; i++) {
-        const char c = text[from + i];
-        name[i] = (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+// number: its name holds "card", or its innermost part is "cc", "ccnum", "cc_number", "cc-number"
+// or "pan", in any case. The name is read back no further than `from`, and digits and marks it
+// starts with are no part of it, so that a card number or a run of digits masked before it
+// leaves it as it was.
+#define NAME_MOST 64
+static bool cardField(const char* text, size_t from, size_t at) {
+    if (at < from + 2 || text[at - 1] != '=') return false;
+    size_t begin = at - 1;
+    while (begin > from && at - 1 - begin < NAME_MOST && nameByte(text[begin - 1])) begin--;
+    if (at - 1 - begin == NAME_MOST && begin > from && nameByte(text[begin - 1])) return false;
+    while (begin < at - 1 && ((text[begin] >= '0' && text[begin] <= '9') || strchr("_-.", text[begin]))) begin++;
+    // The name in lower case, escaped brackets written as brackets.
+    char name[NAME_MOST + 1];
+    size_t size = 0;
+    for (size_t i = begin; i < at - 1; i++) {
+        char c = text[i];
+        if (c == '%' && i + 2 < at - 1 && text[i + 1] == '5' && strchr("bBdD", text[i + 2])) {
+            c = text[i + 2] == 'b' || text[i + 2] == 'B' ? '[' : ']';
+            i += 2;
+        }
+        name[size++] = (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
     name[size] = 0;
-    return strstr(name, "card") || !strcmp(name, "cc") || !strcmp(name, "ccnum") || !strcmp(name, "cc_number") ||
-           !strcmp(name, "cc-number") || !strcmp(name, "pan");
+    if (!size) return false;
+    if (strstr(name, "card")) return true;
+    // The innermost part: after the last "[" or ".", up to its "]".
+    const char* inner = name;
+    for (const char* c = name; *c; c++)
+        if (*c == '[' || *c == '.') inner = c + 1;
+    char part[NAME_MOST + 1];
+    size_t length = 0;
+    while (inner[length] && inner[length] != ']') {
+        part[length] = inner[length];
+        length++;
+    }
+    part[length] = 0;
+    return !strcmp(part, "cc") || !strcmp(part, "ccnum") || !strcmp(part, "cc_number") || !strcmp(part, "cc-number") ||
+           !strcmp(part, "pan");
 }
 
 // The end of the card number that is the value of an address's card field from `at`, or 0.
@@ -157,9 +182,10 @@ bool morvaneCardNumberFind(const char* text, size_t length, size_t from, size_t*
             at++;
             continue;
         }
-        // A space an address writes as "%20" ends in a digit that is no part of the run.
-        if (!digitBefore(text, at) || (at >= 3 && memcmp(text + at - 3, "%20", 3) == 0)) {
-            const size_t field = cardField(text, at) ? fieldValue(text, length, at) : 0;
+        // A space an address writes as "%20" ends in a digit that is no part of the run. Nothing
+        // before `from` is read: an earlier card number there may since have turned into dots.
+        if (at == from || !digitBefore(text, at) || (at >= from + 3 && memcmp(text + at - 3, "%20", 3) == 0)) {
+            const size_t field = cardField(text, from, at) ? fieldValue(text, length, at) : 0;
             if (field) {
                 *start = at;
                 *end = field;
@@ -198,4 +224,36 @@ bool morvaneCardNumberValue(const char* value, size_t length) {
         at += size;
     }
     return morvaneCardChecksum(digits, count);
+}
+
+bool morvaneCardRunFind(const char* text, size_t length, size_t from, size_t* start, size_t* end) {
+    for (size_t at = from; at < length;) {
+        size_t size = 0;
+        if (digitAt(text, length, at, &size) < 0) {
+            at++;
+            continue;
+        }
+        // The run: digits, each two at most one mark apart.
+        char digits[MOST_DIGITS];
+        size_t count = 0, pos = at;
+        bool fits = true;
+        while (1) {
+            const int d = digitAt(text, length, pos, &size);
+            if (count == MOST_DIGITS) fits = false;
+            else digits[count++] = (char)('0' + d);
+            pos += size;
+            if (pos >= length) break;
+            if (digitAt(text, length, pos, &size) >= 0) continue;
+            const size_t mark = markAt(text, length, pos);
+            if (!mark || pos + mark >= length || digitAt(text, length, pos + mark, &size) < 0) break;
+            pos += mark;
+        }
+        if (fits && morvaneCardChecksum(digits, count)) {
+            *start = at;
+            *end = pos;
+            return true;
+        }
+        at = pos;
+    }
+    return false;
 }

@@ -10,7 +10,8 @@
 //   right before or after. A run of digits that is not grouped so
 //   (an id, a timestamp) is no card number, whatever the check says;
 // - as the whole of a field's value: its digits, with nothing else but separators among them; in
-//   words, the value of an address's field named as a card's number ("?card=4111111111111111").
+//   words, the value of an address's field named as a card's number ("?card=4111111111111111",
+//   "?order[card_number]=4111111111111111").
 // Each function reads its input once and keeps no state.
 #pragma once
 #include <stdbool.h>
@@ -25,8 +26,13 @@ bool morvaneCardChecksum(const char* digits, size_t length);
 // Whether the whole of `value` (UTF-8) is one card number, as a field holds it.
 bool morvaneCardNumberValue(const char* value, size_t length);
 // The first card number written in `text` (UTF-8) that starts at or after `from`: its first and
-// one past its last byte. False when there is none.
+// one past its last byte. False when there is none. What stands before `from` is not read, so
+// that searching on from the end of one found reads the text as it reads once that one is dots.
 bool morvaneCardNumberFind(const char* text, size_t length, size_t from, size_t* start, size_t* end);
+// For words that name no ids (a page's title): the first run of digits at or after `from`, each
+// two at most one of the marks above apart, whose 13 to 19 digits pass the card check. `from` is
+// 0 or the end of a run found before.
+bool morvaneCardRunFind(const char* text, size_t length, size_t from, size_t* start, size_t* end);
 
 #ifdef __cplusplus
 }

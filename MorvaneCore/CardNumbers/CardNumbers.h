@@ -13,7 +13,7 @@ bool isCardNumber(std::string_view digits);
 // says how) reads as dots, and any other run of digits (an id, a timestamp) as it is.
 std::string masked(std::string_view text);
 // A page's title, which names no ids: besides, any run of 13 to 19 digits that passes the card
-// check, at most one space, dot or dash apart, reads as dots.
+// check, each two at most one mark apart (CardNumberRule.h), reads as dots.
 std::string maskedTitle(std::string_view text);
 }  // namespace CardNumbers
 

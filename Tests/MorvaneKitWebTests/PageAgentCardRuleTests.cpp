@@ -22,6 +22,9 @@ TEST(PageAgentCardRule, AFieldHoldingACardNumberReadsAsDotsHoweverItIsWritten) {
              {"Note", "5105 1051 0510 5100", true},
              {"Quantity", "3", false},
              {"Phone", "+1 415 555 0100", false},
+             // After a lone surrogate or a NUL too.
+             {"Lone", "4000 0566 5566 5556", true},
+             {"Nul", "3782 822463 10005", true},
          }) {
         std::string line;
         std::istringstream lines(tree);

@@ -45,6 +45,16 @@ TEST(CardNumbers, CardNumbersWrittenAsCardsAreReadAsDotsAndIdsStay) {
              {"https://pay.test/?cardNumber=4111111111111111&amount=5", "https://pay.test/?cardNumber=" + dots + "&amount=5"},
              {"https://pay.test/?cc=4111+1111+1111+1111", "https://pay.test/?cc=" + dots},
              {"https://pay.test/?id=4111111111111111", "https://pay.test/?id=4111111111111111"},
+             // Fields named as frameworks name nested ones, the brackets escaped or not.
+             {"/pay?order[card_number]=4111111111111111&x=1", "/pay?order[card_number]=" + dots + "&x=1"},
+             {"/pay?order%5Bcard_number%5D=4111111111111111", "/pay?order%5Bcard_number%5D=" + dots},
+             {"/pay?payment[method][cc]=4111+1111+1111+1111", "/pay?payment[method][cc]=" + dots},
+             {"/pay?payment.pan=4111111111111111", "/pay?payment.pan=" + dots},
+             {"/pay?order[id]=4111111111111111", "/pay?order[id]=4111111111111111"},
+             {"/pay?order[pane]=4111111111111111", "/pay?order[pane]=4111111111111111"},
+             // A name is read back no further than a card number masked before it, as once that is dots.
+             {"4111 1111 1111 1111cc=4111111111111111", dots + "cc=" + dots},
+             {"4111 1111 1111 1111 5cc=4111111111111111", dots + " 5cc=" + dots},
              {"Two: 4111 1111 1111 1111, 4000 0566 5566 5556", "Two: " + dots + ", " + dots},
              {"trailing separator 4000 0566 5566 5556 -", "trailing separator " + dots + " -"},
              // Ids and timestamps the card check passes, one in ten of them.
@@ -77,6 +87,11 @@ TEST(CardNumbers, ATitlesCardNumberReadsAsDotsHoweverItsDigitsAreSpaced) {
              {"Card 4111 1111 1111 1111 12/27", "Card " + dots + " 12/27"},
              {"4111/1111/1111/1111 and 4000056655665556", dots + " and " + dots},
              {"Order 4000056655665557", "Order 4000056655665557"},
+             // The marks of the one rule, and full-width digits.
+             {"Paid with 4000\u20130566556\u201365556", "Paid with " + dots},
+             {"Paid with 4000/0566556/65556", "Paid with " + dots},
+             {"\uFF14\uFF10\uFF10\uFF10\uFF10\uFF15\uFF16\uFF16\uFF15\uFF15\uFF16\uFF16\uFF15\uFF15\uFF15\uFF16 paid", dots + " paid"},
+             {"Paid 4000 \u20130566556 65556", "Paid 4000 \u20130566556 65556"},
              {"Id 40000566556655560000", "Id 40000566556655560000"},
              {"Total 1,234.50 on 2026-12-31", "Total 1,234.50 on 2026-12-31"},
              {"", ""},

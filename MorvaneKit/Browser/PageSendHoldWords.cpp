@@ -83,8 +83,8 @@ std::string PageSendHold::stoppedNote(const std::vector<std::string>& stopped) {
 std::string PageSendHold::retriedNote(const std::vector<std::string>& retried) {
     return "the page tried again to send " + listed(retried) +
            ", which Morvane had cancelled after an earlier step on this page (the page's own try, or a send of this "
-           "step just like it); it was cancelled again, and no approval lets it go on this page: only the user can, "
-           "from the bar over the tab";
+           "step just like it); it was cancelled again, and no approval lets it go on this page: it goes only when the "
+           "user presses its control on the page themselves";
 }
 
 std::string PageSendHold::elsewhereRefusal(const std::vector<std::string>& elsewhere) {

@@ -15,6 +15,7 @@
 #include "MorvaneKit/Providers/ModelBackend.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "Tests/Support/MainLoopWait.h"
@@ -81,6 +82,29 @@ struct WaitingAgent {
         page->evaluateJavaScript(script, "", [&](MacPage::ScriptResult r) { result = std::move(r); });
         runUntil([&] { return result.has_value(); });
         return result && *result ? (*result)->dump() : "(no answer)";
+    }
+
+    // The user answers the card that `executor`'s request_action_confirmation shows; what the card
+    // read of the page, or "(no card)" when none came.
+    std::string answerCard(MacToolExecutor& executor, const std::string& action, const std::string& details,
+                           MacConfirmAnswer answer, const std::string& more = "") {
+        std::optional<ToolOutput> output;
+        const JSONValue input = *JSONValue::parse("{\"action\":" + JSONValue(action).compactText() + ",\"details\":" +
+                                                  JSONValue(details).compactText() + more + "}");
+        auto handle = spawn(executor.execute("request_action_confirmation", input), [&](ToolOutput o) { output = std::move(o); });
+        auto live = agent->run();
+        EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, std::chrono::seconds(30)));
+        if (!live || !live->confirmation()) return "(no card)";
+        const std::string reading = live->confirmation()->reading.value_or("(nothing read)");
+        const bool allows = answer.kind == MacConfirmAnswer::Kind::confirm || answer.kind == MacConfirmAnswer::Kind::always;
+        agent->answerConfirmation(std::move(answer), chat);
+        EXPECT_TRUE(runUntil([&] { return output.has_value(); }, std::chrono::seconds(30)));
+        EXPECT_EQ(output && output->isError, !allows) << (output ? textOf(*output) : std::string());
+        return reading;
+    }
+    std::string allowCard(MacToolExecutor& executor, const std::string& action, const std::string& details,
+                          const std::string& more = "") {
+        return answerCard(executor, action, details, MacConfirmAnswer::confirm(), more);
     }
 
     void startRun() {

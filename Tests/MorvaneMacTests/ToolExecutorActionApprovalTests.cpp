@@ -89,18 +89,8 @@ struct Fixture : test::WaitingAgent {
     }
     // The user allows the card the model asks for; what the card read of the page.
     std::string approve(const std::string& action = "Buy the lamp") {
-        std::optional<ToolOutput> output;
-        auto handle = spawn(executor->execute("request_action_confirmation",
-                                              *JSONValue::parse(R"({"action":")" + action + R"(","details":"as the user asked"})")),
-                            [&](ToolOutput o) { output = std::move(o); });
-        auto live = agent->run();
-        EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
-        if (!live || !live->confirmation()) return "(no card)";
-        ++cards;
-        const std::string reading = live->confirmation()->reading.value_or("(nothing read)");
-        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
-        EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
-        EXPECT_FALSE(output && output->isError) << (output ? textOf(*output) : std::string());
+        std::string reading = allowCard(*executor, action, "as the user asked");
+        if (reading != "(no card)") ++cards;
         return reading;
     }
     GtkWidget* windowOf(const UUID& tab) {

@@ -45,19 +45,7 @@ struct Fixture : test::WaitingAgent {
         return output.value_or(ToolOutput::text("(timed out)", true));
     }
     // What the card read of the page's forms, once the user allowed it.
-    std::string approve() {
-        std::optional<ToolOutput> output;
-        auto handle = spawn(executor->execute("request_action_confirmation",
-                                              *JSONValue::parse(R"({"action":"Place the order","details":"one lamp"})")),
-                            [&](ToolOutput o) { output = std::move(o); });
-        auto live = agent->run();
-        EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
-        if (!live || !live->confirmation()) return "(no card)";
-        const std::string reading = live->confirmation()->reading.value_or("(nothing read)");
-        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
-        EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
-        return reading;
-    }
+    std::string approve() { return allowCard(*executor, "Place the order", "one lamp"); }
 };
 
 TEST(ToolExecutorCardNumberSend, ALongValueHoldingACardNumberReadsAsDotsOnTheCard) {

@@ -184,18 +184,7 @@ struct Fixture : test::WaitingAgent {
     bool activationLapses() { return runUntil([&] { return inPage("navigator.userActivation.isActive") == "false"; }, 30s); }
     // The user allows the card; what the card read of the page.
     std::string approve(const std::string& more = "", const std::string& action = "Send it") {
-        std::optional<ToolOutput> output;
-        auto handle = spawn(executor->execute("request_action_confirmation",
-                                              *JSONValue::parse(R"({"action":")" + action + R"(","details":"note=one box")" + more + "}")),
-                            [&](ToolOutput o) { output = std::move(o); });
-        auto live = agent->run();
-        EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
-        if (!live || !live->confirmation()) return "(no card)";
-        const std::string reading = live->confirmation()->reading.value_or("(nothing read)");
-        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
-        EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
-        EXPECT_FALSE(output && output->isError) << (output ? textOf(*output) : std::string());
-        return reading;
+        return allowCard(*executor, action, "note=one box", more);
     }
     WebKitWebView* agentView() { return browser->page(*executor->currentTab)->webView(); }
     // Whether `words` are told in `told` or, waiting, in the answers of the snapshots taken, which
@@ -644,11 +633,21 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
     EXPECT_NE(textOf(saving).find("\nnote: the page tried again to send a POST to 127.0.0.1, which Morvane had cancelled"),
               std::string::npos)
         << textOf(saving);
+    // The bar over the tab has nothing that sends: the words name the one way it can go.
+    EXPECT_NE(textOf(saving).find("no approval lets it go on this page: it goes only when the user presses its control "
+                                  "on the page themselves"),
+              std::string::npos)
+        << textOf(saving);
+    EXPECT_EQ(textOf(saving).find("from the bar"), std::string::npos) << textOf(saving);
     EXPECT_TRUE(site.sends.empty());
 
-    // With Ask first off before the next step, that step's page sends as it would without it.
+    // With Ask first off before the next step, that step's page sends as it would without it. The
+    // save the Ask first fill set off is held first: once Ask first is off, one still pending would
+    // go as the page's own.
     site.sends.clear();
     const std::string ref = fillDraft(f, site, false);
+    ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.saved || ''") == "\"held\""; }, 20s));
+    f.inPage("delete document.body.dataset.saved; true");
     f.settings->setConfirmMode(MacConfirmMode::skip);
     EXPECT_FALSE(f.run("act", act("fill", ref, ",\"text\":\"again\"")).isError);
     std::string saved;
@@ -895,29 +894,48 @@ TEST(ToolExecutorSendHold, AStepsHoldLastsUntilTheUserActsWhateverThePageSendsLa
 }
 
 // One approval is for the action: the same page's second charge, seconds after the step answered,
-// goes on it while the action lasts; once the user writes to the agent the action is over, and a
-// third is held, the tab staying held.
+// goes on it while the action lasts; once the action is over (the user writes to the agent, the
+// agent asks its next card, a new run starts) a third is held, the tab staying held.
 TEST(ToolExecutorSendHold, AnApprovalLastsForItsActionAndNoLonger) {
-    SendSite site;
-    Fixture f;
-    f.startRun();
-    const std::string snapshot = f.open(site.hostile("hold-two-charges"));
-    f.approve("", "Pay the invoice");
-    const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay the invoice")));
-    EXPECT_FALSE(paid.isError) << textOf(paid);
-    // Asked first and allowed: the answer says the approved send went, not that the step waits.
-    EXPECT_TRUE(textOf(paid).starts_with("Sent on the user's approval: a POST to http://127.0.0.1:")) << textOf(paid);
-    EXPECT_NE(textOf(paid).find("/echo from a script"), std::string::npos) << textOf(paid);
-    EXPECT_FALSE(AgentAsks::isHeld(textOf(paid))) << textOf(paid);
-    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
-    f.inPage("chargeAgainLater(); true");
-    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"sent\"");
-    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST charge=first", "POST charge=second"}));
-    f.executor->userSpoke();
-    f.inPage("delete document.body.dataset.tried; chargeAgainLater(); true");
-    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
-    EXPECT_EQ(site.sends.size(), 2u);
-    EXPECT_TRUE(PageSendHold::stays(f.browser->page(*f.executor->currentTab)->webView()));
+    struct Case {
+        const char* name;
+        void (*ends)(Fixture&);
+        std::int64_t scriptApprovals;  // what the run's scripts may still spend
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the user writes", [](Fixture& f) { f.executor->userSpoke(); }, 1},
+             {"the next card, declined",
+              [](Fixture& f) { f.answerCard(*f.executor, "Pay again", "a second charge", MacConfirmAnswer::cancel()); }, 1},
+             {"a new run", [](Fixture& f) { f.executor->startRun(); }, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        SendSite site;
+        Fixture f;
+        f.startRun();
+        const std::string snapshot = f.open(site.hostile("hold-two-charges"));
+        f.approve("", "Pay the invoice");
+        const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay the invoice")));
+        EXPECT_FALSE(paid.isError) << textOf(paid);
+        // Asked first and allowed: the answer says the approved send went, not that the step waits.
+        EXPECT_TRUE(textOf(paid).starts_with("Sent on the user's approval: a POST to http://127.0.0.1:")) << textOf(paid);
+        EXPECT_NE(textOf(paid).find("/echo from a script"), std::string::npos) << textOf(paid);
+        EXPECT_FALSE(AgentAsks::isHeld(textOf(paid))) << textOf(paid);
+        // The act gives the page's window setting back as it found it: the popup blocker is on again.
+        EXPECT_FALSE(webkit_settings_get_javascript_can_open_windows_automatically(webkit_web_view_get_settings(f.agentView())));
+        ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        f.inPage("chargeAgainLater(); true");
+        EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"sent\"");
+        EXPECT_EQ(site.sends, (std::vector<std::string>{"POST charge=first", "POST charge=second"}));
+        const UUID tab = *f.executor->currentTab;
+        c.ends(f);
+        f.executor->currentTab = tab;  // a new run starts on no tab of its own
+        f.inPage("delete document.body.dataset.tried; chargeAgainLater(); true");
+        EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
+        EXPECT_EQ(site.sends.size(), 2u);
+        EXPECT_TRUE(PageSendHold::stays(f.browser->page(*f.executor->currentTab)->webView()));
+        EXPECT_EQ(f.executor->sendApprovals.left(), 0);
+        EXPECT_EQ(f.executor->scriptRun.approvals, c.scriptApprovals);
+    }
 }
 
 // The page a step leads to posts what the step carried, at load and a moment later: the tab is

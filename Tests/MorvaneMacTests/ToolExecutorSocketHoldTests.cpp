@@ -173,20 +173,7 @@ struct Fixture : test::WaitingAgent {
         return runUntil([&] { return inPage("document.body.dataset.open || ''") == "\"yes\""; }, 20s);
     }
     // The user allows the agent's request; what its card showed of the page's sends.
-    std::string approve() {
-        std::optional<ToolOutput> output;
-        auto handle = spawn(executor->execute("request_action_confirmation",
-                                              *JSONValue::parse(R"({"action":"Send it","details":"once"})")),
-                            [&](ToolOutput o) { output = std::move(o); });
-        auto live = agent->run();
-        EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
-        if (!live || !live->confirmation()) return "(no card)";
-        std::string reading = live->confirmation()->reading.value_or("(nothing read)");
-        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
-        EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
-        EXPECT_FALSE(output && output->isError) << (output ? textOf(*output) : std::string());
-        return reading;
-    }
+    std::string approve() { return allowCard(*executor, "Send it", "once"); }
 };
 
 std::string refOf(const std::string& snapshot, const std::string& name) {

@@ -61,17 +61,7 @@ struct Fixture : test::WaitingAgent {
         EXPECT_FALSE(opened.isError) << textOf(opened);
         return textOf(opened);
     }
-    void approve() {
-        std::optional<ToolOutput> output;
-        auto handle = spawn(executor->execute("request_action_confirmation",
-                                              *JSONValue::parse(R"({"action":"Place order","details":"note=one box"})")),
-                            [&](ToolOutput o) { output = std::move(o); });
-        auto live = agent->run();
-        ASSERT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
-        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
-        ASSERT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
-        ASSERT_FALSE(output->isError) << textOf(*output);
-    }
+    void approve() { allowCard(*executor, "Place order", "note=one box"); }
 };
 
 std::string step(const std::string& type, const std::string& ref, const std::string& more = "") {

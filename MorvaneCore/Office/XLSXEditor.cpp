@@ -4,6 +4,9 @@
 #include <charconv>
 #include <set>
 
+#include <expat.h>
+
+#include "MorvaneCore/Foundation/ReadDeadline.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Office/OfficeParts.h"
@@ -75,6 +78,94 @@ std::optional<std::pair<std::size_t, std::string>> findPrefixedElement(std::stri
     return std::nullopt;
 }
 
+// How an XML reader reads the sheet, beside the editor's reading of its tags: the edit is
+// written where readers look only when the two agree.
+enum class XMLReading { agrees, damaged, declares, otherEncoding, timeUp };
+
+struct XMLPass {
+    XML_Parser parser = nullptr;
+    std::string_view prefix;
+    XMLReading reading = XMLReading::agrees;
+    int cellsDepth = 0;  // inside the first cells part: how deep; -1 once it has closed
+    std::size_t elements = 0;
+
+    void stop(XMLReading why) {
+        reading = why;
+        XML_StopParser(parser, XML_FALSE);
+    }
+};
+
+void XMLCALL onXMLStart(void* data, const XML_Char* name, const XML_Char**) {
+    auto* pass = static_cast<XMLPass*>(data);
+    if (++pass->elements % 4096 == 0 && ReadDeadline::passed()) return pass->stop(XMLReading::timeUp);
+    const std::string_view qualified(name);
+    if (pass->cellsDepth > 0) {
+        ++pass->cellsDepth;
+        // A row or a cell's part under another prefix is one the editor's reading of tags passes by.
+        const auto colon = qualified.rfind(':');
+        const std::string_view local = colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+        const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon + 1);
+        // A second cells part inside the first is one whose end the editor takes for the first's.
+        if (local == "sheetData") return pass->stop(XMLReading::damaged);
+        for (std::string_view part : {"row", "c", "v", "f", "is", "t"})
+            if (local == part && prefix != pass->prefix) return pass->stop(XMLReading::damaged);
+    } else if (pass->cellsDepth == 0 && qualified.size() == pass->prefix.size() + 9 && qualified.starts_with(pass->prefix) &&
+               qualified.ends_with("sheetData")) {
+        pass->cellsDepth = 1;
+    }
+}
+
+void XMLCALL onXMLEnd(void* data, const XML_Char*) {
+    auto* pass = static_cast<XMLPass*>(data);
+    if (pass->cellsDepth > 0 && --pass->cellsDepth == 0) pass->cellsDepth = -1;
+}
+
+// A document type may declare entities that put text and cells where no tag of the sheet's own
+// stands, and an instruction holds text no reader reads: the editor's reading of tags would differ.
+void XMLCALL onXMLDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    static_cast<XMLPass*>(data)->stop(XMLReading::declares);
+}
+void XMLCALL onXMLInstruction(void* data, const XML_Char*, const XML_Char*) {
+    static_cast<XMLPass*>(data)->stop(XMLReading::declares);
+}
+void XMLCALL onXMLDeclaration(void* data, const XML_Char*, const XML_Char* encoding, int) {
+    if (encoding && Text::lowercased(encoding) != "utf-8") static_cast<XMLPass*>(data)->stop(XMLReading::otherEncoding);
+}
+int XMLCALL onXMLExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+    return XML_STATUS_ERROR;
+}
+
+// Reads the sheet as an XML reader does, in one pass without building anything; `prefix` is the
+// cells part's.
+XMLReading readAsXML(std::string_view text, std::string_view prefix) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) return XMLReading::damaged;
+    XMLPass pass;
+    pass.parser = parser;
+    pass.prefix = prefix;
+    XML_SetUserData(parser, &pass);
+    XML_SetElementHandler(parser, onXMLStart, onXMLEnd);
+    XML_SetStartDoctypeDeclHandler(parser, onXMLDoctype);
+    XML_SetProcessingInstructionHandler(parser, onXMLInstruction);
+    XML_SetXmlDeclHandler(parser, onXMLDeclaration);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    XML_SetExternalEntityRefHandler(parser, onXMLExternalEntity);
+    std::size_t offset = 0;
+    bool ok = true;
+    do {
+        const std::size_t chunk = std::min<std::size_t>(text.size() - offset, 1u << 24);
+        const bool last = offset + chunk == text.size();
+        if (XML_Parse(parser, text.data() + offset, static_cast<int>(chunk), last) != XML_STATUS_OK) {
+            ok = false;
+            break;
+        }
+        offset += chunk;
+    } while (offset < text.size());
+    XML_ParserFree(parser);
+    if (pass.reading != XMLReading::agrees) return pass.reading;
+    return ok && pass.cellsDepth == -1 ? XMLReading::agrees : XMLReading::damaged;
+}
+
 }  // namespace
 
 std::expected<XLSXEditor, AttachmentReadError> XLSXEditor::open(std::string bytes) {
@@ -137,8 +228,20 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
         return part.find("<!--") != std::string_view::npos || part.find("<![CDATA[") != std::string_view::npos;
     };
     const auto hiddenError = [&] {
-        return std::unexpected(error("The sheet " + sheet.name + " has a comment, CDATA or instruction among its cells, which Morvane "
-                                     "can't keep as it is when it edits the sheet."));
+        return std::unexpected(error("The sheet " + sheet.name + " has a comment, CDATA, instruction or document type among its cells "
+                                     "or before them, which Morvane can't keep as it is when it edits the sheet."));
+    };
+    // Last, what an XML reader makes of the whole sheet: text the tags alone do not show (bytes
+    // XML refuses, a damaged end after the cells, an entity's cells) would be read otherwise.
+    const auto readers = [&]() -> std::expected<void, AttachmentReadError> {
+        switch (readAsXML(text, prefix_)) {
+        case XMLReading::agrees: return {};
+        case XMLReading::declares: return hiddenError();
+        case XMLReading::otherEncoding: return std::unexpected(error("The sheet " + sheet.name + " isn’t UTF-8."));
+        case XMLReading::timeUp: return std::unexpected(error("The sheet " + sheet.name + " is too big to read in time."));
+        case XMLReading::damaged: break;
+        }
+        return std::unexpected(error("The sheet " + sheet.name + " is damaged."));
     };
     if (hidden(std::string_view(text).substr(0, match->first))) return hiddenError();
     const std::size_t matchEnd = match->first + 1 + prefix_.size() + std::string_view("sheetData").size();
@@ -155,7 +258,7 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
         head_ = text.substr(0, match->first) + "<" + prefix_ + "sheetData>";
         tail_ = "</" + prefix_ + "sheetData>" + text.substr(close + 1);
         parseCols(head_);
-        return {};
+        return readers();
     }
     const std::string closing = "</" + prefix_ + "sheetData>";
     const std::size_t end = text.find(closing, close + 1);
@@ -168,6 +271,10 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
     auto rows = parseRows(std::string_view(text).substr(close + 1, end - close - 1));
     if (!rows) return std::unexpected(rows.error());
     rows_ = std::move(*rows);
+    if (auto read = readers(); !read) {
+        rows_.clear();
+        return read;
+    }
     return {};
 }
 

@@ -123,13 +123,13 @@ TEST(XLSXEditor, RefusesWhatIsNotAWorkbook) {
              {workbookOf({{"Tag", R"(<row r="1"><c r="A1" t=inlineStr><is><t>x</t></is></c></row>)"}}), "A cell of the sheet is damaged."},
              // What a comment or CDATA hides would be read, and saved, as cells.
              {workbookOf({{"Note", R"(<row r="1"><c r="A1"><v>1</v></c></row><!-- <row r="2"><c r="A2"><v>2</v></c></row> -->)"}}),
-              "The sheet Note has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
+              "The sheet Note has a comment, CDATA, instruction or document type among its cells or before them, which Morvane can't keep as it is when it edits the sheet."},
              {workbookOf({{"Data", R"(<row r="1"><c r="A1" t="str"><v><![CDATA[</v></c><c r="B1"><v>]]></v></c></row>)"}}),
-              "The sheet Data has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
+              "The sheet Data has a comment, CDATA, instruction or document type among its cells or before them, which Morvane can't keep as it is when it edits the sheet."},
              {workbookOf({{"Head", "<worksheet><!-- <sheetData/> --><sheetData><row r=\"1\"/></sheetData></worksheet>", "", false}}),
-              "The sheet Head has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
+              "The sheet Head has a comment, CDATA, instruction or document type among its cells or before them, which Morvane can't keep as it is when it edits the sheet."},
              {workbookOf({{"Asks", R"(<row r="1"><?x <row r="2"/> ?></row>)"}}),
-              "The sheet Asks has a comment, CDATA or instruction among its cells, which Morvane can't keep as it is when it edits the sheet."},
+              "The sheet Asks has a comment, CDATA, instruction or document type among its cells or before them, which Morvane can't keep as it is when it edits the sheet."},
          }) {
         auto editor = XLSXEditor::open(c.bytes);
         ASSERT_FALSE(editor) << c.message;
@@ -175,7 +175,7 @@ TEST(XLSXEditor, SelectsSheetsByNameOrNumber) {
 }
 
 TEST(XLSXEditor, ReadsPrefixedSheetsAndOddRows) {
-    std::string prefixed = R"(<x:worksheet xmlns:x="urn:main"><x:sheetData><x:row r="4"><x:c r="B4"><x:v>1</x:v></x:c></x:row><x:row><x:c><x:v>a</x:v></x:c><x:c><x:v>b</x:v></x:c></x:row><row r="9"><c r="A9"><v>9</v></c></row><x:rowBreaks/></x:sheetData></x:worksheet>)";
+    std::string prefixed = R"(<x:worksheet xmlns:x="urn:main"><x:sheetData><x:row r="4"><x:c r="B4"><x:v>1</x:v></x:c></x:row><x:row><x:c><x:v>a</x:v></x:c><x:c><x:v>b</x:v></x:c></x:row><x:rowBreaks/></x:sheetData></x:worksheet>)";
     auto editor = editorOf({{"P", prefixed, "", false}});
     EXPECT_EQ(editor.prefix(), "x:");
     ASSERT_EQ(editor.rows().size(), 2u);
@@ -229,7 +229,7 @@ TEST(XLSXEditor, EndsTagsAtTheAngleBracketOutsideQuotes) {
 
     // Many names that only begin like "v" before the real one.
     std::string lookalikes;
-    for (int i = 0; i < 20000; ++i) lookalikes += "<vx";
+    for (int i = 0; i < 20000; ++i) lookalikes += "<vx/>";
     auto cell = editorOf({{"V", R"(<row r="1"><c r="A1">)" + lookalikes + R"(<v>7</v></c></row>)"}});
     EXPECT_EQ(cell.rows()[0].cells[0].text, "7");
 }
@@ -452,6 +452,64 @@ TEST(XLSXEditor, RefusesASheetReadersReadOtherwise) {
     }
 }
 
+// The editor writes where it reads the sheet's tags; a sheet that XML readers (the program's
+// reader of attached workbooks, an office suite) read otherwise is refused, so that no edit goes
+// where no reader looks or changes what they read. Each refused sheet here read back otherwise once
+// edited and saved; a sheet that declares its encoding as UTF-8 still opens.
+TEST(XLSXEditor, RefusesASheetXMLReadersReadOtherwise) {
+    const std::string damaged = "The sheet S is damaged.";
+    const std::string declares =
+        "The sheet S has a comment, CDATA, instruction or document type among its cells or before them, which Morvane can't keep as "
+        "it is when it edits the sheet.";
+    const std::string real = R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>real</t></is></c></row></sheetData>)";
+    const std::string fake = R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>fake</t></is></c></row></sheetData>)";
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string refused;  // empty when the sheet opens
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a value holding NUL bytes",
+              std::string(R"(<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>08)") + std::string(2, '\0') +
+                  R"(12</t></is></c></row></sheetData></worksheet>)",
+              damaged},
+             {"a value holding a character XML has none of", R"(<worksheet><sheetData><row r="1"><c r="A1"><v>0&#1;812</v></c></row></sheetData></worksheet>)",
+              damaged},
+             {"a broken end after the cells", "<worksheet>" + real + R"(<mergeCells><mergeCell ref="A1:B1"></worksheet>)", damaged},
+             {"an end cut short after the cells", "<worksheet>" + real + "<pageMargins", damaged},
+             {"an instruction in the head holding cells", "<worksheet><?keep " + fake + " ?>" + real + "</worksheet>", declares},
+             {"an instruction after the cells", "<worksheet>" + real + "<?keep this?></worksheet>", declares},
+             {"a document type whose entity holds the cells",
+              "<!DOCTYPE worksheet [<!ENTITY cells '<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>real</t></is></c></row>'>]>"
+              "<worksheet><sheetData>&cells;</sheetData></worksheet>",
+              declares},
+             {"a document type whose entity text reads as cells",
+              "<!DOCTYPE worksheet [<!ENTITY note '" + fake + "'>]><worksheet>" + real + "</worksheet>", declares},
+             {"an entity no document type declares", R"(<worksheet><sheetData><row r="1"><c r="A1"><v>&one;</v></c></row></sheetData></worksheet>)",
+              damaged},
+             {"a row under another prefix of the same namespace",
+              R"(<worksheet xmlns="urn:main" xmlns:x="urn:main"><sheetData><x:row r="1"><x:c r="A1"><x:v>1</x:v></x:c></x:row></sheetData></worksheet>)",
+              damaged},
+             {"a cells part inside the cells part", "<worksheet><sheetData>" + real + R"(<row r="2"><c r="A2"><v>2</v></c></row></sheetData></worksheet>)",
+              damaged},
+             {"a sheet in another encoding", R"(<?xml version="1.0" encoding="ISO-8859-1"?><worksheet>)" + real + "</worksheet>",
+              "The sheet S isn’t UTF-8."},
+             {"a sheet that says it is UTF-8", R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?><worksheet>)" + real + "</worksheet>", ""},
+         }) {
+        auto editor = XLSXEditor::open(workbookOf({{"S", c.xml, "", false}}));
+        if (!c.refused.empty()) {
+            ASSERT_FALSE(editor) << c.name;
+            EXPECT_EQ(editor.error().message, c.refused) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(editor) << c.name << ": " << editor.error().message;
+        ASSERT_TRUE(editor->set("B1", "0812")) << c.name;
+        auto again = XLSXEditor::open(editor->save().value());
+        ASSERT_TRUE(again) << c.name << ": " << again.error().message;
+        EXPECT_EQ(again->table().value(), (XLSXEditor::Table{{"real", "0812"}})) << c.name;
+    }
+}
+
 TEST(XLSXEditor, UpdatesOrInsertsTheUsedRange) {
     auto editor = editorOf({{"S", R"(<row r="2"><c r="B2"><v>1</v></c></row>)"}});
     ASSERT_TRUE(editor.set("B2", "2"));
@@ -483,9 +541,14 @@ TEST(XLSXEditor, OpenAndSaveAgreeOnWhereTheCellsPartStarts) {
               R"(<worksheet><dimension ref="A1<sheetData a="b">)" + row + "</sheetData></worksheet>", "The sheet S is damaged."},
              {"a dimension that never closes", R"(<worksheet><dimension ref="A1 <sheetData>)" + row + "</sheetData></worksheet>",
               "The sheet S is damaged."},
-             {"a dimension quoted in the cells tag", R"(<worksheet><sheetData note="<dimension ref='A1'/>">)" + row + "</sheetData></worksheet>", ""},
-             {"a part's name quoted in the cells tag", R"(<worksheet><sheetData note="<cols a='b'/>">)" + row + "</sheetData></worksheet>", ""},
-             {"a cells tag quoted in another tag", R"(<worksheet><sheetPr note="<sheetData a='b'>"/><sheetData>)" + row + "</sheetData></worksheet>", ""},
+             // XML has no "<" in a value: readers read none of these.
+             {"a dimension quoted in the cells tag", R"(<worksheet><sheetData note="<dimension ref='A1'/>">)" + row + "</sheetData></worksheet>",
+              "The sheet S is damaged."},
+             {"a part's name quoted in the cells tag", R"(<worksheet><sheetData note="<cols a='b'/>">)" + row + "</sheetData></worksheet>",
+              "The sheet S is damaged."},
+             {"a cells tag quoted in another tag", R"(<worksheet><sheetPr note="<sheetData a='b'>"/><sheetData>)" + row + "</sheetData></worksheet>",
+              "The sheet S is damaged."},
+             {"a dimension with \">\" in a value", R"(<worksheet><dimension note=">" ref="A1"/><sheetData note="/>">)" + row + "</sheetData></worksheet>", ""},
              {"a dimension before the cells part", R"(<worksheet><dimension ref="A1"/><sheetData>)" + row + "</sheetData></worksheet>", ""},
          }) {
         auto editor = XLSXEditor::open(workbookOf({{"S", c.xml, "", false}}));

@@ -1,6 +1,8 @@
 // The agent's first hover on a page, which makes the page's :hover rules apply under its pointer,
 // through the real bridge and a real web view: on a kit's 200 KB sheet of :hover rules nested in
-// groups inside groups, and beside a big site's 19,000 rules with a :hover menu after them. Each
+// groups inside groups, beside a big site's 19,000 rules with a :hover menu after them, among a
+// kit's 20,000 :hover rules, and on a page of one :hover rule before 200,000 plain ones, which the
+// hover leaves as it is and says so. Each
 // iteration loads the page afresh (not timed), then times the hover step and the page's styles
 // worked out after it. Counters: `page_ms`, the page's main thread on the step and its styles as
 // the page's own clock has it; `written_bytes`, how much longer the page's sheets read than before
@@ -67,8 +69,9 @@ constexpr const char* sheetsLength =
     "[...document.styleSheets, ...document.adoptedStyleSheets].reduce((n, s) => n + [...s.cssRules].reduce((m, r) => m + "
     "r.cssText.length, 0), 0)";
 
-// `name`: what to hover; `shown`: a script true once the page shows what the hover shows.
-void runHover(benchmark::State& state, const char* page, const char* name, const char* shown) {
+// `name`: what to hover; `shown`: a script true once the page shows what the hover shows;
+// `answer`: how the answer starts.
+void runHover(benchmark::State& state, const char* page, const char* name, const char* shown, const std::string& answer = "hovering") {
     if (!bench::display()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -89,8 +92,10 @@ void runHover(benchmark::State& state, const char* page, const char* name, const
         const std::string said = p.hover(ref);
         const double ms =
             p.number("void getComputedStyle(document.body).color, document.body.offsetHeight, performance.now() - hoverStarted").value_or(-1);
+        auto part = [&](int k) { return p.number("Number((document.documentElement.getAttribute('data-t') || '').split(' ')[" + std::to_string(k) + "])").value_or(-1); };
+        std::fprintf(stderr, "T read=%.1f mark=%.1f n=%.0f total=%.1f\n", part(0), part(1), part(2), ms);
         state.PauseTiming();
-        if (ref.empty() || said != "hovering" || ms < 0 || p.number(std::string("Number(") + shown + ")").value_or(0) != 1) {
+        if (ref.empty() || !said.starts_with(answer) || (answer == "hovering" && said != answer) || ms < 0 || p.number(std::string("Number(") + shown + ")").value_or(0) != 1) {
             state.SkipWithError(("the hover did not show what it should: " + said).c_str());
             return;
         }
@@ -108,8 +113,17 @@ void BM_HoverOnNestedKitSheet(benchmark::State& s) {
 void BM_HoverOnMenuAfterManyRules(benchmark::State& s) {
     runHover(s, "hover-far-menu.html", "Account", "getComputedStyle(document.querySelector('.menu')).display === 'block'");
 }
+void BM_HoverAmongManyHoverRules(benchmark::State& s) {
+    runHover(s, "hover-many-hover-rules.html", "Account", "getComputedStyle(document.querySelector('.menu')).display === 'block'");
+}
+void BM_HoverBeforeManyPlainRules(benchmark::State& s) {
+    runHover(s, "hover-before-many-rules.html", "Account", "getComputedStyle(document.querySelector('.menu')).display === 'none'",
+             "hovering; the page's hover styles may not all have applied");
+}
 BENCHMARK(BM_HoverOnNestedKitSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_HoverOnMenuAfterManyRules)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_HoverAmongManyHoverRules)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_HoverBeforeManyPlainRules)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace morvane

@@ -14,17 +14,47 @@
   // written; a sheet the page may not read (another site's, sent without leave to read it) is
   // left as it is, and the answer says it may hold more. Only a rule's selector is read to find
   // :hover, which costs far less than turning it back into text.
+  //
+  // The engine works every rule of a document (or shadow tree) out again after any change to one
+  // of its sheets, the change itself and putting it back cost time in proportion to the sheet, and
+  // the style pass after each in proportion to them all. So a tree of more than REWRITE_RULES
+  // rules is left as it is (the answer says so), the clock is read after each rule changed, and
+  // putting the rules back costs what changing them did. Of the rules that hold :hover, only those
+  // whose :hover may be on an element under the agent's pointer are changed (its next move asks
+  // again of the others), so a kit's thousands of them cost a change each only where they show.
   const HOVER_MARK = 'data-morvane-hover-' + Math.random().toString(36).slice(2, 8);
-  const HOVER_RULES = 50000, HOVER_MS = 150, HOVER_BYTES = 1 << 20;
-  // :hover itself, not a class that holds the words (`.hover\:underline`) nor :hover-something.
-  const HOVER_PSEUDO = /(?<!\\):hover(?![\w-])/g;
-  const HOVER_PSEUDO_ONE = new RegExp(HOVER_PSEUDO.source);
+  const HOVER_RULES = 50000, HOVER_MS = 150, HOVER_BYTES = 1 << 20, REWRITE_RULES = 30000;
   const HOVER_AS = `:is(:hover, [${HOVER_MARK}])`;
-  // { rules: Map(rule -> [its selector before, as written]), roots: Set, marked: [elements],
+  // The selector with each :hover as HOVER_AS: :hover itself, not a class that holds the words
+  // (`.hover\:underline`), :hover-something, nor the words in a quoted value (`[title=":hover"]`).
+  const HOVER_PSEUDO = /:hover(?![\w-])/g, QUOTED = /["'\\]/;
+  function hoverRewritten(selector) {
+    if (!QUOTED.test(selector)) return selector.replace(HOVER_PSEUDO, HOVER_AS);
+    let out = '', from = 0;
+    for (let i = 0; i < selector.length; i++) {
+      const c = selector[i];
+      if (c === '\\') { i++; continue; }
+      if (c === '"' || c === "'") {
+        let j = i + 1;
+        while (j < selector.length && selector[j] !== c) j += selector[j] === '\\' ? 2 : 1;
+        i = j;
+        continue;
+      }
+      if (c === ':' && selector.startsWith(':hover', i) && !/[\w-]/.test(selector[i + 6] || '')) {
+        out += selector.slice(from, i) + HOVER_AS;
+        from = i + 6;
+        i += 5;
+      }
+    }
+    return from ? out + selector.slice(from) : selector;
+  }
+  const holdsHover = (selector) => selector.includes(':hover') && hoverRewritten(selector) !== selector;
+  // { rules: Map(rule -> [its selector before, as written]), roots: Map(root -> its rules that
+  //   hold :hover, { byKey: Map(key -> [rules]), always: Set, done: Set }), marked: [elements],
   //   bytes: what is left to write, unread, at }
   let hovering = null;
   function startHover() {
-    if (!hovering) hovering = { rules: new Map(), roots: new Set(), marked: [], bytes: HOVER_BYTES, unread: false, at: null };
+    if (!hovering) hovering = { rules: new Map(), roots: new Map(), marked: [], bytes: HOVER_BYTES, unread: false, at: null };
   }
   // The clock is read every 256 rules: read at each, it costs more than the rules.
   function overBudget(budget) {
@@ -48,7 +78,7 @@
       for (let i = 0; i < list.length; i++) {
         if (overBudget(budget)) return true;
         const rule = list[i];
-        if (rule instanceof CSSStyleRule && HOVER_PSEUDO_ONE.test(rule.selectorText)) return true;
+        if (rule instanceof CSSStyleRule && holdsHover(rule.selectorText)) return true;
         if (rule.cssRules && depth < 16 && holds(rule.cssRules, depth + 1)) return true;
       }
       return false;
@@ -61,20 +91,23 @@
     if (unreadHoldsHover(sheet, budget)) budget.unread = true;
     return null;
   }
-  function markHoverRules(root, budget) {
+  // The rules of a tree that hold :hover, filed by where their :hover stands, once the tree's rules
+  // are read and counted; null for a tree of more rules than can be changed, or read only in part.
+  function hoverRulesOf(root, budget) {
+    const found = { byKey: new Map(), always: new Set(), done: new Set() };
+    let count = 0;
     const visit = (rules, depth) => {
       for (let i = 0; i < rules.length; i++) {
-        if (overBudget(budget)) { budget.unread = true; return false; }
+        if (overBudget(budget) || ++count > REWRITE_RULES) { budget.unread = true; return false; }
         const rule = rules[i];
-        if (rule instanceof CSSStyleRule && !hovering.rules.has(rule)) {
-          const was = rule.selectorText;
-          if (was.includes(':hover')) {
-            const now = was.replace(HOVER_PSEUDO, HOVER_AS);
-            if (now !== was) {
-              if ((budget.bytes -= now.length) < 0) { budget.unread = true; return false; }
-              rule.selectorText = now;
-              // The engine keeps the old one where the new one is no selector (after ::part()).
-              if (rule.selectorText !== was) hovering.rules.set(rule, [was, rule.selectorText]);
+        if (rule instanceof CSSStyleRule) {
+          const text = rule.selectorText;
+          if (holdsHover(text)) {
+            const keys = hoverKeys(rule, text);
+            if (!keys) found.always.add(rule);
+            else for (const key of keys) {
+              if (!found.byKey.has(key)) found.byKey.set(key, []);
+              found.byKey.get(key).push(rule);
             }
           }
         }
@@ -90,7 +123,75 @@
     const sheets = [...(root.styleSheets || []), ...(root.adoptedStyleSheets || [])];
     for (const sheet of sheets) {
       const rules = readableRules(sheet, budget);
-      if (rules && !visit(rules, 0)) return;
+      if (rules && !visit(rules, 0)) return null;
+    }
+    return found;
+  }
+  // Where a rule's :hover stands, as keys an element must have to be the one hovered: for each
+  // :hover, a tag, class or id written before it in its compound (`.menu:hover` is ".menu",
+  // `.hover\:underline:hover` is ".hover:underline"), a nested rule's `&:hover` its parent's; none
+  // where the words do not tell (quoted values, a bare `:hover`, escapes of marks or by number,
+  // namespaces), and such a rule is changed whatever is hovered.
+  const HOVER_COMPOUND = /(?<=^|[\s>+~,(])((?:[^\s>+~,()\\]|\\.)*):hover(?![\w-])/g;
+  const KEY = /^((?:[A-Za-z]|\\.)(?:[\w-]|\\.)*)|[.#]((?:-?(?:[A-Za-z_]|\\.))(?:[\w-]|\\.)*)/;
+  const UNTOLD = /["'|]|\\[0-9a-fA-F\s>+~,()]/;
+  function compoundKey(compound) {
+    const m = KEY.exec(compound);
+    if (!m) return null;
+    const name = (m[1] || m[2]).replace(/\\(.)/g, '$1');
+    return m[1] ? name.toLowerCase() : compound[m.index] + name;
+  }
+  function parentKeys(rule, depth) {
+    const parent = rule.parentRule;
+    if (!(parent instanceof CSSStyleRule) || depth > 16) return null;
+    const text = parent.selectorText;
+    if (UNTOLD.test(text) || /[()]/.test(text)) return null;
+    const keys = [];
+    for (const part of text.split(',')) {
+      const last = part.trim().split(/[\s>+~]+/).pop();
+      const key = last === '&' ? parentKeys(parent, depth + 1) : compoundKey(last.replace(/&/g, ''));
+      if (key === null) return null;
+      keys.push(...[].concat(key));
+    }
+    return keys;
+  }
+  function hoverKeys(rule, text) {
+    if (UNTOLD.test(text)) return null;
+    const keys = [];
+    HOVER_COMPOUND.lastIndex = 0;
+    for (let m; (m = HOVER_COMPOUND.exec(text));) {
+      const own = compoundKey(m[1].replace(/&/g, ''));
+      const key = own === null && m[1].includes('&') ? parentKeys(rule, 0) : own;
+      if (key === null) return null;
+      keys.push(...[].concat(key));
+    }
+    return keys.length ? keys : null;
+  }
+  // The keys of the marked elements.
+  function markedKeys() {
+    const keys = new Set();
+    for (const el of hovering.marked) {
+      keys.add(el.localName);
+      if (el.id) keys.add('#' + el.id);
+      for (const name of el.classList) keys.add('.' + name);
+    }
+    return keys;
+  }
+  // Changes the tree's rules that hold :hover where the marked elements may be what they hover:
+  // those filed under their keys, and those that tell no key.
+  function markHoverRules(pending, budget) {
+    const rules = new Set(pending.always);
+    for (const key of markedKeys()) for (const rule of pending.byKey.get(key) || []) rules.add(rule);
+    for (const rule of rules) {
+      if (hovering.rules.has(rule) || pending.done.has(rule)) continue;
+      if (performance.now() > budget.until) { budget.unread = true; return; }
+      pending.done.add(rule);
+      const was = rule.selectorText, now = hoverRewritten(was);
+      if (now === was) continue;
+      if ((budget.bytes -= now.length) < 0) { budget.unread = true; return; }
+      rule.selectorText = now;
+      // The engine keeps the old one where the new one is no selector (after ::part()).
+      if (rule.selectorText !== was) hovering.rules.set(rule, [was, rule.selectorText]);
     }
   }
   function hoverAt(target) {
@@ -98,13 +199,17 @@
     for (const n of hovering.marked) n.removeAttribute(HOVER_MARK);
     hovering.marked = [];
     const budget = { rules: HOVER_RULES, until: performance.now() + HOVER_MS, bytes: hovering.bytes, unread: false };
+    const roots = new Set();
     for (let n = target, k = 0; n && n.nodeType === 1 && k < MAX_DEPTH; n = parentOf(n), k++) {
       n.setAttribute(HOVER_MARK, '');
       hovering.marked.push(n);
       const root = n.getRootNode();
-      if (hovering.roots.has(root) || !(root === document || root instanceof ShadowRoot)) continue;
-      hovering.roots.add(root);
-      markHoverRules(root, budget);
+      if (root === document || root instanceof ShadowRoot) roots.add(root);
+    }
+    for (const root of roots) {
+      if (!hovering.roots.has(root)) hovering.roots.set(root, hoverRulesOf(root, budget));
+      const pending = hovering.roots.get(root);
+      if (pending) markHoverRules(pending, budget);
     }
     hovering.bytes = budget.bytes;
     if (budget.unread) hovering.unread = true;

@@ -258,9 +258,27 @@ TEST_F(PageAgentAct, AHoverKeepsThePagesCascadeAndWords) {
         EXPECT_EQ(*(*hovered->result)["results"][0]["result"].stringValue(), "hovering") << hovered->result->compactText();
         EXPECT_EQ(page.eval(c.read), c.shows);
     }
-    // Only what is under the agent's pointer shows as hovered; the page's sheets keep their rules.
+    // Only what is under the agent's pointer shows as hovered; the page's sheets keep their rules,
+    // and ":hover" in a quoted value stays the page's words.
     EXPECT_EQ(page.eval("getComputedStyle(document.getElementById('save')).backgroundColor"), "rgb(0, 0, 255)");
-    EXPECT_EQ(page.eval("String(document.styleSheets[0].cssRules.length)"), "11");
+    EXPECT_EQ(page.eval("getComputedStyle(document.getElementById('quoted')).color"), "rgb(0, 0, 128)");
+    EXPECT_EQ(page.eval("String(document.styleSheets[0].cssRules.length)"), "12");
+}
+
+// The engine works all of a document's rules out again after any change to one of its sheets, so
+// a hover leaves a document of more rules than it may change as it is, and says so: here its one
+// :hover rule before 40,000 plain ones.
+TEST_F(PageAgentAct, AHoverLeavesADocumentOfTooManyRulesAsItIsAndSaysSo) {
+    ASSERT_TRUE(page.load(servers->a("/hover-past-the-bound.html")));
+    const std::string tree = page.tree();
+    const std::string account = refOn(tree, "button \"Account\"");
+    ASSERT_FALSE(account.empty()) << tree;
+    auto hovered = act({step({{"type", "hover"}, {"ref", account}})});
+    ASSERT_TRUE(hovered) << hovered.error().description();
+    EXPECT_TRUE(contains(*(*hovered->result)["results"][0]["result"].stringValue(), "hovering; the page's hover styles may not all have applied"))
+        << hovered->result->compactText();
+    EXPECT_EQ(page.eval("document.styleSheets[0].cssRules[1].selectorText"), ".dropdown:hover .menu");
+    EXPECT_EQ(page.eval("getComputedStyle(document.querySelector('.menu')).display"), "none");
 }
 
 // Finding the rules that hold :hover reads each rule's selector alone, so a menu that opens on

@@ -1,5 +1,6 @@
 // The open agent panel's cost of showing an approval card whose page has many forms: from the ask
-// to the first frame drawn with the card and its reading laid out. Each form has twenty fields
+// to the first frame drawn with the card and its reading laid out, and the longest turn of the
+// main loop until the whole of the details is in their box. Each form has twenty fields
 // whose names and values are long words, the hardest text to wrap. And
 // of a card whose details and reading are long runs of escaped control characters.
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
+#include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 
 using namespace morvane;
@@ -71,6 +73,8 @@ void firstFrames(benchmark::State& state, const ConfirmationRequest& request) {
         settle();
         agent->send("Place the order", std::nullopt);
         settle();
+        double longestTurn = 0, wholeTimes = 0;
+        int asks = 0;
         for (auto _ : state) {
             // Done at the first frame painted once the card's button is on screen.
             bool painted = false;
@@ -80,15 +84,33 @@ void firstFrames(benchmark::State& state, const ConfirmationRequest& request) {
             }, true);
             ConfirmationRequest asked = request;
             asked.id = UUID::random();
+            // Details of their own each time, as a card's are: the same ones are not laid out again.
+            if (!asked.summary.empty()) asked.summary += " " + std::to_string(++asks);
             const auto began = std::chrono::steady_clock::now();
             auto asking = spawn(agent->requestConfirmation(std::move(asked), agent->displayedID()), [](MacConfirmAnswer) {});
             while (!painted) g_main_context_iteration(nullptr, TRUE);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
             frames.disconnect();
             state.SetIterationTime(took.count());
+            // After the first frame the rest of the details is laid out a piece at a time: how
+            // long the window is held at most at once meanwhile, and until all of it is in.
+            state.PauseTiming();
+            auto* details = dynamic_cast<AgentCardText*>(named(*panel, "morvane-confirm-details"));
+            std::chrono::duration<double> longest{0};
+            while (details && !details->complete()) {
+                const auto turn = std::chrono::steady_clock::now();
+                g_main_context_iteration(nullptr, TRUE);
+                longest = std::max<std::chrono::duration<double>>(longest, std::chrono::steady_clock::now() - turn);
+            }
+            const std::chrono::duration<double> whole = std::chrono::steady_clock::now() - began;
+            longestTurn = std::max(longestTurn, longest.count() * 1000);
+            wholeTimes += whole.count() * 1000;
+            state.ResumeTiming();
             agent->answerConfirmation(MacConfirmAnswer::cancel());
             settle();
         }
+        state.counters["longest_turn_ms"] = longestTurn;
+        state.counters["whole_ms"] = benchmark::Counter(wholeTimes, benchmark::Counter::kAvgIterations);
         agent->stop();
         settle();
         window->destroy();

@@ -84,6 +84,13 @@ Colour inkOver(Gtk::Widget& widget, Colour ground) {
     return {ink.get_red() * a + ground.r * (1 - a), ink.get_green() * a + ground.g * (1 - a), ink.get_blue() * a + ground.b * (1 - a)};
 }
 
+// `count` combining acute accents, each two bytes.
+std::string marks(std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += "\u0301";
+    return out;
+}
+
 void startWaiting(AgentHost& f) {
     f.script->hang();
     f.agent->send("Buy the shoes", std::nullopt);
@@ -142,7 +149,7 @@ TEST(AgentCardsLook, EachCardsWordsStandOutOfTheirGroundInLightAndDark) {
         Gtk::Widget* details = named(*confirmation, "morvane-confirm-details");
         Gtk::Widget* badge = find(*confirmation, [](Gtk::Widget& w) { return w.has_css_class("morvane-card-badge"); });
         ASSERT_TRUE(details && badge);
-        look("confirmation", {{"the approval's summary", details->get_parent()->get_parent(), details, 4.5},
+        look("confirmation", {{"the approval's summary", details->get_parent(), details, 4.5},
                               {"the approval's badge", badge, badge, 3}});
         f.agent->answerConfirmation(MacConfirmAnswer::cancel());
         ASSERT_TRUE(runUntil([&] { return !confirmation->get_visible(); }));
@@ -246,7 +253,7 @@ TEST(AgentCardsLook, SymbolsAndMarksKeepTheirColoursAndTheDetailsTheirCapInLight
         }
         Gtk::Widget* details = named(*confirmation, "morvane-confirm-details");
         ASSERT_TRUE(details);
-        Gtk::Widget* scroller = details->get_parent()->get_parent();
+        Gtk::Widget* scroller = details->get_parent();
         ASSERT_TRUE(dynamic_cast<Gtk::ScrolledWindow*>(scroller));
         EXPECT_LE(scroller->get_height(), 160) << themeName;
         EXPECT_GE(scroller->get_height(), 150) << themeName << ": forty lines of details take the box's whole height";
@@ -337,7 +344,9 @@ TEST(AgentCardsLook, LongWordsAreLaidOutInBoundedCharactersAndLines) {
              {"too many characters", "abcdef", 4, 3, "abcd\u2026"},
              {"too many lines", "a\nb\nc\nd", 100, 2, "a\nb\u2026"},
              {"lines that fit", "a\nb", 100, 2, "a\nb"},
-             {"an accent stays with its letter", "e\u0301e\u0301e\u0301", 3, 3, "e\u0301e\u0301\u2026"},
+             // An accent counts as a character does, and never parts from its letter.
+             {"an accent counts and stays with its letter", "e\u0301e\u0301e\u0301", 3, 3, "e\u0301\u2026"},
+             {"a letter of 50,000 marks", "ab x" + marks(50000), 600, 3, "ab \u2026"},
              // Wrapped a character at a time, a long run without spaces counts more past its start.
              {"a long run without spaces", std::string(100, 'x'), 100, 3, std::string(43, 'x') + "\u2026"},
              {"words of the same length", std::string(99, 'x').replace(20, 1, " ").replace(40, 1, " ").replace(60, 1, " ").replace(80, 1, " "), 100, 3,
@@ -347,7 +356,8 @@ TEST(AgentCardsLook, LongWordsAreLaidOutInBoundedCharactersAndLines) {
         EXPECT_EQ(AgentCardKit::laidOut(c.text, c.characters, c.lines), c.shown) << c.what;
 
     // A held send of control characters, each shown escaped: 205 KB in the details and the
-    // reading. The card shows a bounded start of each, and its buttons.
+    // reading, and as the title. The card shows a bounded start of the reading and the title,
+    // the details whole, and its buttons.
     gtk_init();
     AgentHost f;
     startWaiting(f);
@@ -356,25 +366,64 @@ TEST(AgentCardsLook, LongWordsAreLaidOutInBoundedCharactersAndLines) {
     while (escaped.size() < 205 * 1024) escaped += "\\u{0001}";
     ConfirmationRequest request = reading("What the page would send, as Morvane read it: " + escaped);
     request.summary = escaped;
+    request.toolName = escaped;
     Asking asking(f, request);
     ASSERT_TRUE(runUntil([&] {
         auto* allow = named(*w.root, "morvane-confirm");
         return allow && allow->get_mapped() && allow->get_height() > 0;
     }));
-    struct Shown { const char* name; std::size_t atMost; std::size_t lines; };
-    for (const auto& shown : std::vector<Shown>{{"morvane-confirm-details", 601, 40}, {"morvane-confirm-reading", 1201, 120}}) {
-        auto* label = dynamic_cast<Gtk::Label*>(named(*w.root, shown.name));
+    auto* title = find(*w.root, [](Gtk::Widget& widget) { return widget.has_css_class("morvane-card-title") && widget.get_mapped(); });
+    struct Shown { const char* name; Gtk::Widget* label; std::size_t atMost; std::size_t lines; };
+    for (const auto& shown : std::vector<Shown>{{"the reading", named(*w.root, "morvane-confirm-reading"), 1201, 120},
+                                                {"the title", title, 301, 3}}) {
+        auto* label = dynamic_cast<Gtk::Label*>(shown.label);
         ASSERT_TRUE(label) << shown.name;
         const std::string text = label->get_text();
         EXPECT_LE(std::size_t(g_utf8_strlen(text.c_str(), -1)), shown.atMost) << shown.name;
         EXPECT_TRUE(text.ends_with("\u2026")) << shown.name << " is not cut";
         EXPECT_LE(std::size_t(std::count(text.begin(), text.end(), '\n')), shown.lines) << shown.name;
-        EXPECT_TRUE(whole(*label)) << shown.name;
+        if (label != title) EXPECT_TRUE(whole(*label)) << shown.name;
     }
+    auto* details = dynamic_cast<AgentCardText*>(named(*w.root, "morvane-confirm-details"));
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(runUntil([&] { return details->complete(); }));
+    EXPECT_EQ(details->copied(0, details->get_buffer()->get_char_count()), escaped);
     for (const char* button : {"morvane-confirm", "morvane-deny"}) EXPECT_TRUE(w.inside(*named(*w.root, button))) << button;
     asking.deny();
     f.agent->stop();
     ASSERT_TRUE(f.idle(f.agent->displayedID()));
+}
+
+// A long text is cut into pieces that each cost little to lay out and together are the text: at
+// its own line ends, else after a space, else between characters, and inside one only where a
+// character alone costs more than a piece.
+TEST(AgentCardsLook, ALongTextIsCutIntoPiecesThatAreTheTextTogether) {
+    std::string words;
+    while (words.size() < 9000) words += "Ada Lovelace, 12 St James's Square; ";
+    struct Case { const char* what; std::string text; std::size_t cost; std::vector<std::string> expected; };
+    for (const auto& c : std::vector<Case>{
+             {"what fits", "Pay 20 EUR", 100, {"Pay 20 EUR"}},
+             {"its own lines", "one\ntwo\n\nthree", 100, {"one\n", "two\n", "\n", "three"}},
+             {"after a space", "aaaa bbbb cccc", 11, {"aaaa bbbb ", "cccc"}},
+             {"between characters", "e\u0301e\u0301e\u0301", 3, {"e\u0301", "e\u0301", "e\u0301"}},
+             {"inside a letter of many marks", "x" + marks(5), 3, {"x\u0301\u0301", "\u0301\u0301\u0301"}},
+             {"long words", words, 2000, {}},
+             {"a long run without spaces", std::string(9000, 'x'), 2000, {}},
+             {"a letter of 50,000 marks", "x" + marks(50000), 2000, {}},
+             {"nothing", "", 100, {}},
+         }) {
+        const auto pieces = AgentCardKit::pieces(c.text, c.cost);
+        std::string joined;
+        for (auto piece : pieces) {
+            joined += piece;
+            EXPECT_FALSE(piece.empty()) << c.what;
+            // Each piece is laid out as a whole: no more than `cost` code points of it.
+            EXPECT_LE(std::size_t(g_utf8_strlen(piece.data(), gssize(piece.size()))), c.cost) << c.what;
+        }
+        EXPECT_EQ(joined, c.text) << c.what;
+        if (!c.expected.empty()) EXPECT_EQ(std::vector<std::string>(pieces.begin(), pieces.end()), c.expected) << c.what;
+        else if (!c.text.empty()) EXPECT_GT(pieces.size(), 4u) << c.what;
+    }
 }
 
 // In the window's panel, what the user approves is read whole: the page's reading of a long form,

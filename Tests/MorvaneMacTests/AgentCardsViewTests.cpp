@@ -129,7 +129,7 @@ TEST(AgentCardsView, TheConfirmationCardApprovesDeniesAndHandsTheDraftOverAsInst
     asked = confirm(f, AgentAsks::Card::allowDenyOrSkip, "Pay 120 EUR to shoes.example");
     ASSERT_TRUE(runUntil([&] { return shown.card->get_visible(); }));
     EXPECT_TRUE(shows(shown["morvane-dont-ask"]));
-    EXPECT_EQ(textOf(shown["morvane-confirm-details"]), "Pay 120 EUR to shoes.example");
+    EXPECT_EQ(dynamic_cast<AgentCardText*>(shown["morvane-confirm-details"])->text(), "Pay 120 EUR to shoes.example");
     draft.text = "  use the cheaper pair \n";
     ASSERT_TRUE(runUntil([&] { return textOf(shown["morvane-confirm"]) == "Send instructions"; }));
     shown.picture("agent-card-confirmation");
@@ -154,6 +154,61 @@ TEST(AgentCardsView, TheConfirmationCardApprovesDeniesAndHandsTheDraftOverAsInst
     ASSERT_TRUE(runUntil([&] { return asked.answer->has_value(); }));
     EXPECT_EQ(**asked.answer, MacConfirmAnswer::confirm());
     EXPECT_EQ(f.settings->confirmMode(), MacConfirmMode::skip);
+    f.agent->stop();
+    ASSERT_TRUE(f.idle(f.agent->displayedID()));
+}
+
+// The details are whole in their box however long: as tall as they are up to 160 px, scrolled
+// past that, and a copy of all of them gives them as they were asked, character for character.
+TEST(AgentCardsView, TheConfirmationCardShowsItsDetailsWholeAndCopiesThem) {
+    AgentHost f;
+    startWaiting(f);
+    Draft draft;
+    Shown<MorvaneConfirmationCard> shown(f.agent, draft.binding());
+    // Room for the card as tall as it would be: a window does not grow to what a card would like.
+    shown.window.set_default_size(420, 700);
+    // A message quoted for approval, in paragraphs: 1,529 characters.
+    std::string message = "Send this message to Ada:\n\n";
+    while (message.size() < 1529) message += "The lamp arrives on Friday between 9 and 12; the courier rings twice. ";
+    message.resize(1529);
+    std::string words;
+    while (words.size() < 60 * 1024) words += "Ada Lovelace, 12 St James's Square, London; ";
+    std::string accented = "Pay for x";
+    for (int i = 0; i < 50000; ++i) accented += "\u0301";
+    struct Case { const char* what; std::string details; bool scrolls; };
+    for (const auto& c : std::vector<Case>{
+             {"a line", "Pay 120 EUR to shoes.example", false},
+             {"1,529 characters of a message", message, true},
+             {"60 KB of words on one line", words, true},
+             {"a letter of 50,000 marks", accented, true},
+         }) {
+        auto asked = confirm(f, AgentAsks::Card::allowDenyOrSkip, c.details);
+        auto* details = dynamic_cast<AgentCardText*>(shown["morvane-confirm-details"]);
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(runUntil([&] { return shown.card->get_visible() && details->text() == c.details && details->complete(); })) << c.what;
+        auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(details->get_parent());
+        ASSERT_NE(scroller, nullptr) << c.what;
+        ASSERT_TRUE(runUntil([&] {
+            auto adjustment = scroller->get_vadjustment();
+            return details->get_mapped() && scroller->get_height() > 0 &&
+                   (adjustment->get_upper() > adjustment->get_page_size() + 1) == c.scrolls && (!c.scrolls || scroller->get_height() >= 150);
+        })) << c.what << ": " << scroller->get_height();
+        EXPECT_LE(scroller->get_height(), 160) << c.what;
+        if (c.scrolls) EXPECT_GE(scroller->get_height(), 150) << c.what << ": the box is not as tall as it may be";
+        if (std::string(c.what).starts_with("1,529")) shown.picture("agent-card-long-details");
+        // All of it is in the box: selected whole and copied, it is what was asked.
+        auto buffer = details->get_buffer();
+        buffer->select_range(buffer->begin(), buffer->end());
+        ASSERT_TRUE(gtk_widget_activate_action(GTK_WIDGET(details->gobj()), "clipboard.copy", nullptr)) << c.what;
+        std::optional<std::string> copied;
+        details->get_clipboard()->read_text_async([&](Glib::RefPtr<Gio::AsyncResult>& result) {
+            copied = std::string(details->get_clipboard()->read_text_finish(result));
+        });
+        ASSERT_TRUE(runUntil([&] { return copied.has_value(); })) << c.what;
+        EXPECT_EQ(*copied, c.details) << c.what;
+        click(shown["morvane-deny"]);
+        ASSERT_TRUE(runUntil([&] { return asked.answer->has_value(); })) << c.what;
+    }
     f.agent->stop();
     ASSERT_TRUE(f.idle(f.agent->displayedID()));
 }

@@ -7,6 +7,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneKit/Platform/AppResources.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 
@@ -99,26 +100,84 @@ namespace morvane::AgentCardKit {
 
 void installStyle() { PadAppearance::installSheet("agent-cards.css"); }
 
-std::string laidOut(std::string_view text, std::size_t characters, std::size_t lines) {
-    // A long run with no space in it is wrapped a character at a time, which costs several times
-    // as much as words do: past its first few characters, each counts four times.
-    constexpr std::size_t runFreely = 24, runWeight = 4;
+namespace {
+
+// A long run with no space in it is wrapped a character at a time, which costs several times
+// as much as words do: past its first few characters, each counts four times.
+constexpr std::size_t runFreely = 24, runWeight = 4;
+
+std::size_t afterCodePoint(std::string_view text, std::size_t at) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+
+// The start of the character (grapheme) that the code point at `at` belongs to.
+std::size_t characterStart(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    // Whether a character ends at `at` depends on the code point after it, and only on that.
+    const std::size_t look = afterCodePoint(text, at);
+    return Text::graphemePrefixWithinBytes(text.substr(0, look), at).size();
+}
+
+// Text as given where it is valid UTF-8; else with what is not replaced, kept in `owned`.
+std::string_view valid(std::string_view text, std::string& owned) {
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return text;
+    gchar* made = g_utf8_make_valid(text.data(), gssize(text.size()));
+    owned = made;
+    g_free(made);
+    return owned;
+}
+
+}  // namespace
+
+std::string laidOut(std::string_view given, std::size_t characters, std::size_t lines) {
+    std::string owned;
+    const std::string_view text = valid(given, owned);
     std::size_t at = 0, spent = 0, run = 0, breaks = 0;
     while (at < text.size()) {
         const char c = text[at];
         if (c == '\n' && ++breaks == lines) break;
         run = (c == ' ' || c == '\n' || c == '\t') ? 0 : run + 1;
+        // Each code point counts, a combining mark as much as a letter.
         spent += run > runFreely ? runWeight : 1;
         if (spent > characters) break;
-        // One code point: its lead byte and the continuation bytes after it.
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        at = afterCodePoint(text, at);
     }
     if (at >= text.size()) return std::string(text);
-    // Never within a character: the last one begun is kept whole.
-    std::string shown = Text::graphemePrefix(text, Text::graphemeCount(text.substr(0, at)));
-    if (shown.size() < text.size()) shown += "\u2026";
-    return shown;
+    // Never within a character: one that does not fit whole is left out.
+    return std::string(text.substr(0, characterStart(text, at))) + "\u2026";
+}
+
+std::vector<std::string_view> pieces(std::string_view text, std::size_t cost) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t at = start, spent = 0, run = 0, afterSpace = 0;
+        bool ownLine = false;
+        while (at < text.size()) {
+            const char c = text[at];
+            if (c == '\n') {
+                ++at;
+                ownLine = true;
+                break;
+            }
+            run = (c == ' ' || c == '\t') ? 0 : run + 1;
+            const std::size_t weight = run > runFreely ? runWeight : 1;
+            if (at > start && spent + weight > cost) break;
+            spent += weight;
+            at = afterCodePoint(text, at);
+            if (c == ' ' || c == '\t') afterSpace = at;
+        }
+        std::size_t end = at;
+        if (!ownLine && at < text.size()) {
+            if (afterSpace > start) end = afterSpace;
+            else if (const std::size_t whole = start + characterStart(text.substr(start), at - start); whole > start) end = whole;
+        }
+        out.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return out;
 }
 
 void label(Gtk::Widget& widget, std::string_view text) {
@@ -200,3 +259,94 @@ void titles(Gtk::Box& box, Gtk::Label& title, Gtk::Label& subtitle) {
 }
 
 }  // namespace morvane::AgentCardKit
+
+namespace morvane {
+
+namespace {
+// What one piece may cost to lay out, and how many pieces are laid out before the first frame and
+// on each later turn: a turn stays within a few milliseconds, and the first frame shows more than
+// the box holds.
+constexpr std::size_t pieceCost = 2000, firstPieces = 3, turnPieces = 6;
+}  // namespace
+
+AgentCardText::AgentCardText() {
+    set_editable(false);
+    set_cursor_visible(false);
+    set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
+    set_accepts_tab(false);
+    add_css_class("morvane-card-text");
+    // Before the view's own copy, which would take the line ends set between pieces along.
+    g_signal_connect(gobj(), "copy-clipboard", G_CALLBACK(+[](GtkTextView* view, gpointer self) {
+                         static_cast<AgentCardText*>(self)->copy();
+                         g_signal_stop_emission_by_name(view, "copy-clipboard");
+                     }),
+                     this);
+}
+
+AgentCardText::~AgentCardText() { adding_.disconnect(); }
+
+void AgentCardText::setText(std::string text) {
+    if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
+        gchar* made = g_utf8_make_valid(text.data(), gssize(text.size()));
+        text = made;
+        g_free(made);
+    }
+    if (text == text_ && !pieces_.empty()) return;
+    adding_.disconnect();
+    text_ = std::move(text);
+    pieces_ = AgentCardKit::pieces(text_, pieceCost);
+    next_ = 0;
+    breaks_.clear();
+    length_ = 0;
+    get_buffer()->set_text("");
+    add(firstPieces);
+    if (complete()) return;
+    // Below the view's own layout of what it holds, so each turn lays out what came before.
+    adding_ = Glib::signal_idle().connect(
+        [this] {
+            add(turnPieces);
+            return !complete();
+        },
+        Glib::PRIORITY_LOW);
+}
+
+void AgentCardText::add(std::size_t count) {
+    std::string more;
+    for (const std::size_t last = std::min(pieces_.size(), next_ + count); next_ < last;) {
+        const std::string_view piece = pieces_[next_++];
+        more.append(piece);
+        length_ += int(g_utf8_strlen(piece.data(), gssize(piece.size())));
+        if (next_ < pieces_.size() && !piece.ends_with('\n')) {
+            breaks_.push_back(length_);
+            more.push_back('\n');
+            ++length_;
+        }
+    }
+    auto buffer = get_buffer();
+    buffer->insert(buffer->end(), more);
+}
+
+std::string AgentCardText::copied(int start, int end) const {
+    auto buffer = get_buffer();
+    const std::string shown = buffer->get_text(buffer->get_iter_at_offset(start), buffer->get_iter_at_offset(end), true);
+    std::string out;
+    out.reserve(shown.size());
+    auto skip = std::lower_bound(breaks_.begin(), breaks_.end(), start);
+    int offset = start;
+    for (std::size_t at = 0; at < shown.size(); ++offset) {
+        std::size_t next = at + 1;
+        while (next < shown.size() && (static_cast<unsigned char>(shown[next]) & 0xC0) == 0x80) ++next;
+        if (skip != breaks_.end() && *skip == offset) ++skip;
+        else out.append(shown, at, next - at);
+        at = next;
+    }
+    return out;
+}
+
+void AgentCardText::copy() {
+    Gtk::TextIter from, to;
+    if (!get_buffer()->get_selection_bounds(from, to)) return;
+    get_clipboard()->set_text(copied(from.get_offset(), to.get_offset()));
+}
+
+}  // namespace morvane

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtkmm.h>
 
@@ -82,11 +83,46 @@ void centre(Gtk::Box& badge, Gtk::Image& symbol);
 void styleButton(Gtk::Button& button, std::string_view look, int height);
 // A card's title (two lines at most) over its one-line subtitle, centred beside the badge.
 void titles(Gtk::Box& box, Gtk::Label& title, Gtk::Label& subtitle);
-// What a card lays out of a long text: at most `characters` characters (fewer of a long run
+// What a card lays out of a long text: at most `characters` code points (fewer of a long run
 // without spaces, which costs more to wrap) in at most `lines` lines, with "…" where it was cut.
-// Laying out much more on the main thread would hold the window for seconds before the card's
-// first frame.
+// Each combining mark counts, and a character is never cut: one that does not fit whole is left
+// out. Laying out much more on the main thread would hold the window for seconds before the
+// card's first frame.
 std::string laidOut(std::string_view text, std::size_t characters, std::size_t lines);
+// The text in pieces that each cost at most `cost` to lay out, counted as `laidOut` counts:
+// together they are the text. A piece ends at a line break of its own, or else at the last
+// space that keeps it within its cost, or at the last character that does (inside a character
+// only where that one alone costs more).
+std::vector<std::string_view> pieces(std::string_view text, std::size_t cost);
 }  // namespace AgentCardKit
+
+// A long text shown whole, selectable and copied as it is, in a view that lays out what it holds
+// a piece at a time: the first pieces at once, the rest on later turns of the main loop, so
+// however long the text the card's first frame comes at once and the window keeps answering. A
+// piece that is not a line of the text's own is set on a line of its own; a copy leaves those
+// line ends out.
+class AgentCardText : public Gtk::TextView {
+public:
+    AgentCardText();
+    ~AgentCardText() override;
+    void setText(std::string text);
+    // The whole text, as given.
+    const std::string& text() const { return text_; }
+    // Whether every piece is in the view.
+    bool complete() const { return next_ >= pieces_.size(); }
+    // What a copy of the buffer's characters from `start` to `end` (offsets) gives.
+    std::string copied(int start, int end) const;
+
+private:
+    void add(std::size_t count);
+    void copy();
+
+    std::string text_;
+    std::vector<std::string_view> pieces_;
+    std::size_t next_ = 0;
+    std::vector<int> breaks_;  // offsets of the line ends set between pieces, in order
+    int length_ = 0;           // characters in the buffer
+    sigc::connection adding_;
+};
 
 }  // namespace morvane

@@ -11,10 +11,10 @@ namespace morvane {
 
 namespace {
 
-// What the details and the page's reading show, in characters and lines: the reading whole for a
-// dozen forms of a few fields, the details well past their box's height, and each cut where laying
-// the words out would keep the card from its first frame for long.
-constexpr std::size_t detailsAtMost = 600, detailsLinesAtMost = 40;
+// What the title and the page's reading lay out, in characters and lines: the title well past its
+// two lines, the reading whole for a dozen forms of a few fields, each cut where laying the words
+// out would keep the card from its first frame for long.
+constexpr std::size_t titleAtMost = 300, titleLinesAtMost = 3;
 constexpr std::size_t readingAtMost = 3600, readingLinesAtMost = 120;
 
 }  // namespace
@@ -38,10 +38,6 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     append(header_);
 
     details_.add_css_class("morvane-card-details");
-    details_.set_xalign(0);
-    details_.set_wrap(true);
-    details_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-    details_.set_selectable(true);
     details_.set_name("morvane-confirm-details");
     detailsScroller_.set_child(details_);
     detailsScroller_.add_css_class("morvane-card-inset");
@@ -116,10 +112,10 @@ void MorvaneConfirmationCard::update() {
     if (!request) return;
     look_ = ConfirmationCardLook::of(*request, draft, agent_->agentHost());
     PadDraw::setIcon(symbol_, AgentCardKit::iconName(look_.symbol), symbol_.get_pixel_size());
-    title_.set_text(request->toolName);
+    title_.set_text(AgentCardKit::laidOut(request->toolName, titleAtMost, titleLinesAtMost));
     subtitle_.set_text(look_.subtitle);
     AgentCardKit::label(header_, ConfirmationCardLook::headerLabel(*request));
-    details_.set_text(AgentCardKit::laidOut(request->summary, detailsAtMost, detailsLinesAtMost));
+    details_.setText(request->summary);
     detailsScroller_.set_visible(!request->summary.empty());
     readingScroller_.set_visible(request->reading.has_value());
     reading_.set_visible(request->reading.has_value());

@@ -34,9 +34,9 @@ private:
     Gtk::Box badge_;
     Gtk::Box titles_{Gtk::Orientation::VERTICAL, 1};
     Gtk::Label title_, subtitle_;
-    // The details: as tall as they are up to 160 px, scrolled past that.
+    // The details, whole: as tall as they are up to 160 px, scrolled past that.
     AgentCardScroller detailsScroller_{1.0, 40, 160};
-    Gtk::Label details_;
+    AgentCardText details_;
     // What the page would send, as Morvane read it, whole up to a good share of the window and
     // scrolled past that.
     AgentCardScroller readingScroller_{0.4, 60};

@@ -143,6 +143,59 @@ TEST(PageHoldBarLayout, TheBarsWordsAndButtonsFitANarrowPageAndStandSideBySideIn
 }
 
 
+// What the bar says of a step refused a control whose words are the page's, 84 KB of them: a
+// bounded start of it, cut with "…", laid out whole, and the bar's button beside it.
+TEST(PageHoldBarLayout, TheBarSaysABoundedStartOfAPagesLongWords) {
+    auto server = LoopbackServer::start();
+    ASSERT_TRUE(server);
+    (*server)->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.send(200, "<title>Shop</title><p>Your basket</p>", "text/html");
+    });
+    AgentHost f;
+    MacWindowState state;
+    Gtk::Window window;
+    window.set_default_size(1280, 820);
+    auto* root = Gtk::make_managed<RootView>(f.browser, state);
+    window.set_child(*root);
+    f.browser->open((*server)->url("/"), std::nullopt, true);
+    window.present();
+    auto tab = f.browser->selectedTab();
+    ASSERT_TRUE(tab);
+    auto page = f.browser->page(tab->id);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return !page->isLoading() && page->title() == "Shop"; }, 30s));
+    WebKitWebView* view = page->webView();
+    auto hold = std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{"127.0.0.1"});
+    bool begun = false;
+    auto beginning = spawn(hold->begin(), [&] { begun = true; });
+    ASSERT_TRUE(runUntil([&] { return begun; }, 30s));
+    bool stayed = false;
+    auto staying = spawn(PageSendHold::stay(std::move(hold)), [&](PageSendHold::Held) { stayed = true; });
+    ASSERT_TRUE(runUntil([&] { return stayed; }, 30s));
+    std::string words = "the form button \"";
+    while (words.size() < 84 * 1024) words += "Place order now ";
+    PageSendHold::notSent(view, words + "\" submits");
+    PageHoldBar* bar = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        bar = static_cast<PageHoldBar*>(named(*root, "pad-hold-bar"));
+        auto* words = bar ? named(*bar, "pad-hold-text") : nullptr;
+        return bar && bar->get_mapped() && bar->text().starts_with("Morvane did not send") && words && words->get_height() > 0;
+    }, 30s));
+    settle(window);
+    const std::string said = bar->text();
+    EXPECT_TRUE(said.starts_with("Morvane did not send the form button \"Place order now")) << said.substr(0, 80);
+    EXPECT_TRUE(said.ends_with("\u2026"));
+    EXPECT_LE(g_utf8_strlen(said.c_str(), -1), 1201);
+    Gtk::Widget* shown = named(*bar, "pad-hold-text");
+    ASSERT_TRUE(shown);
+    int minimum = 0, natural = 0, ignored = 0;
+    shown->measure(Gtk::Orientation::VERTICAL, shown->get_width(), minimum, natural, ignored, ignored);
+    EXPECT_GE(shown->get_height(), natural) << "the words are cut";
+    PageSendHold::letGo(view);
+    ASSERT_TRUE(runUntil([&] { return !bar->get_visible(); }));
+    window.destroy();
+}
+
 // Moves the display's pointer with xdotool: to a point of the window, or off it to the screen's corner.
 bool movePointer(Gtk::Window& window, std::vector<std::string> then, std::optional<std::pair<double, double>> at) {
     const std::string xid = std::to_string(gdk_x11_surface_get_xid(window.get_surface()->gobj()));

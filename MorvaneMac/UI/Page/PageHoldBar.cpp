@@ -4,6 +4,7 @@
 #include <gtkmm/label.h>
 
 #include "MorvaneCore/Page/PageSendShape.h"
+#include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 
 namespace morvane {
@@ -11,6 +12,9 @@ namespace morvane {
 namespace {
 
 constexpr std::size_t namedAtMost = 6;
+// What the bar lays out of its words, in characters and lines: all of what a few stopped sends
+// say, and never so much that laying it out holds the window (a page's own words go into it).
+constexpr std::size_t wordsAtMost = 1200, wordsLinesAtMost = 12;
 // Buttons stand beside the words only while the words keep this width; gaps between the parts.
 constexpr int wordsAtLeast = 360;
 constexpr int gap = 8;
@@ -107,7 +111,7 @@ void PageHoldBar::update() {
     while (Gtk::Widget* child = get_first_child()) remove(*child);
     text_.clear();
     if (look.hold) {
-        text_ = sentence(*look.hold);
+        text_ = AgentCardKit::laidOut(sentence(*look.hold), wordsAtMost, wordsLinesAtMost);
         auto* label = Gtk::make_managed<Gtk::Label>(text_);
         label->set_name("pad-hold-text");
         label->add_css_class("pad-hold-text");

@@ -21,7 +21,7 @@ public:
     explicit PageHoldBar(std::function<WebKitWebView*()> shownView);
     ~PageHoldBar() override;
     void update();
-    // What the bar says, as it is shown; empty while hidden.
+    // What the bar says, as it is shown (a bounded start of a long sentence); empty while hidden.
     std::string text() const { return text_; }
     // The view the bar was last drawn for.
     WebKitWebView* drawnFor() const { return shown_ ? shown_->view : nullptr; }

@@ -322,6 +322,7 @@ struct PanelProgram {
     fs::path scratch;
     std::vector<std::string> replies;
     std::vector<std::string> requests;
+    std::string page = "<!doctype html><title>Bistro</title><h1>Chez Ada</h1>";
     std::unique_ptr<morvane::LoopbackServer> server;
     Layout layout;
     std::unique_ptr<Program> program;
@@ -353,9 +354,7 @@ struct PanelProgram {
             out.write(replies[call]);
             out.finish();
         });
-        server->handle("/", [](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
-            out.send(200, "<!doctype html><title>Bistro</title><h1>Chez Ada</h1>", "text/html");
-        });
+        server->handle("/", [this](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) { out.send(200, page, "text/html"); });
         morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
         if (!keychain.set("sk-ant-test-panel-cards", "anthropic-api-key")) return "no key stored";
         program = std::make_unique<Program>(std::vector<std::string>{
@@ -490,6 +489,43 @@ TEST(AgentPanelLaunch, ASecondCardsAllowTakesAClickOnTheSameSpotWithoutAMove) {
     ASSERT_TRUE(runUntil([&] { return p.requests.size() >= 3; }, 10s)) << "the click on the second Allow did not act";
     EXPECT_NE(p.requests[2].find("User APPROVED"), std::string::npos);
     ASSERT_TRUE(runUntil([&] { return p.layout.transcript().find("Booked, and the deposit paid.") != std::string::npos; }, 20s));
+    p.program->quit();
+}
+
+// In an 800 × 600 window with an approval card up, the composer's bottom row (the options button,
+// the confirmation pill, the model pill, the stop button) and the card's own buttons are all in
+// the window.
+TEST(AgentPanelLaunch, AtEightHundredTheCardLeavesTheComposersRowInTheWindow) {
+    std::string details = "The order for Ada:\n\n";
+    while (details.size() < 1529) details += "The lamp arrives on Friday between 9 and 12; the courier rings twice. ";
+    PanelProgram p("panel-small-card", {calls("look", "snapshot", Json::object()), calls("ask1", "request_action_confirmation", {{"action", "Order the lamp for Ada"}, {"details", details}}),
+                                        said("done", "Sent.")});
+    // The page's order form, which the card reads out beside the details.
+    p.page = "<!doctype html><title>Bistro</title><h1>Chez Ada</h1><form method=post action=/order>";
+    for (int i = 0; i < 16; ++i)
+        p.page += "<label>Field " + std::to_string(i) + " <input name=field" + std::to_string(i) + " value='Ada Lovelace, 12 St James Square'></label>";
+    p.page += "<button>Order</button></form>";
+    ASSERT_EQ(p.start(), "");
+    ASSERT_TRUE(morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", p.program->pid(), "--name", "Morvane$",
+                                        "windowsize", "800", "600"}));
+    ASSERT_TRUE(p.ask("Tell Ada when the lamp comes"));
+    ASSERT_TRUE(runUntil([&] {
+        auto* root = p.layout.find("pad-root");
+        return root && (*root)["width"] == 800 && p.layout.find("morvane-confirm") && p.layout.find("morvane-confirm-reading");
+    }, 30s)) << p.layout.last.dump();
+    const auto window = p.layout.settled("pad-root");
+    ASSERT_TRUE(window);
+    keepPicture(p.layout, p.scratch, "agent-panel-card-800x600.png");
+    const double bottom = (*window)["y"].get<double>() + (*window)["height"].get<double>();
+    for (const char* name : {"morvane-composer-options", "morvane-confirm-mode", "morvane-model", "morvane-send", "morvane-confirm",
+                             "morvane-deny"}) {
+        const auto at = p.layout.settled(name);
+        ASSERT_TRUE(at) << name << ": " << p.layout.last.dump();
+        EXPECT_LE((*at)["y"].get<double>() + (*at)["height"].get<double>(), bottom + 0.5) << name << " is below the window's edge";
+    }
+    ASSERT_TRUE(p.click("morvane-confirm"));
+    ASSERT_TRUE(runUntil([&] { return p.requests.size() >= 3; }, 30s));
+    EXPECT_NE(p.requests[2].find("User APPROVED"), std::string::npos);
     p.program->quit();
 }
 

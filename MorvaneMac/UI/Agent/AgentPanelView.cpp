@@ -77,6 +77,33 @@ bool keyringLocked(const MacAgent& agent) { return agent.needsKey() && agent.set
 
 }  // namespace
 
+AgentPanelYielding::AgentPanelYielding(Gtk::Widget& child) : child_(child) {
+    set_overflow(Gtk::Overflow::HIDDEN);
+    set_vexpand(true);
+    child_.set_parent(*this);
+}
+
+AgentPanelYielding::~AgentPanelYielding() {
+    if (child_.get_parent() == this) child_.unparent();
+}
+
+Gtk::SizeRequestMode AgentPanelYielding::get_request_mode_vfunc() const { return child_.get_request_mode(); }
+
+void AgentPanelYielding::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
+                                       int& minimumBaseline, int& naturalBaseline) const {
+    child_.measure(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
+    if (orientation == Gtk::Orientation::VERTICAL) minimum = 0;
+    minimumBaseline = naturalBaseline = -1;
+}
+
+void AgentPanelYielding::size_allocate_vfunc(int width, int height, int) {
+    if (!child_.get_visible()) return;
+    // What it holds is given at least its own minimum, and drawn only as far as this place reaches.
+    int minimum = 0, natural = 0, ignored = 0;
+    child_.measure(Gtk::Orientation::VERTICAL, width, minimum, natural, ignored, ignored);
+    child_.size_allocate(Gtk::Allocation(0, 0, width, std::max(height, minimum)), -1);
+}
+
 AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0), agent_(std::move(agent)), options_(std::move(options)) {
     PadDraw::identify(*this, "morvane-agent-panel", "Agent");
@@ -106,7 +133,7 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
         });
     central_.append(*transcript_);
     central_.append(*connect_);
-    append(central_);
+    append(centralPlace_);
 
     pad(queueSlot_, 12, 6);
     for (auto* slot : {&confirmationSlot_, &questionSlot_, &skillDraftSlot_, &retrySlot_}) pad(*slot, 14, 8);
@@ -132,7 +159,7 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
         append(*bottom);
         auto emptyLayout = [agent = agent_.get(), empty = options_.task->empty] { return !agent->needsKey() && empty && empty(); };
         watches_.emplace_back(observeChanges(emptyLayout, [this, taskTop, taskHeading, starters, bottom](bool centred) {
-            central_.set_visible(!centred);
+            centralPlace_.set_visible(!centred);
             for (Gtk::Widget* w : {static_cast<Gtk::Widget*>(taskTop), taskHeading, starters, static_cast<Gtk::Widget*>(bottom)})
                 if (w) w->set_visible(centred);
             composer_.set_margin_top(centred ? 28 : 0);

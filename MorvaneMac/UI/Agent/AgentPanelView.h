@@ -59,6 +59,23 @@ public:
     std::optional<Mention> active(const std::string& text, std::size_t caret) const;
 };
 
+// A place that gives up all of its height before its neighbours give up any of theirs: in less
+// room than what it holds needs, that is cut off at its end.
+class AgentPanelYielding : public Gtk::Widget {
+public:
+    explicit AgentPanelYielding(Gtk::Widget& child);
+    ~AgentPanelYielding() override;
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
+private:
+    Gtk::Widget& child_;
+};
+
 // The agent side panel: header, the chat (or the connect prompt while no key is set), the
 // places of the cards the displayed chat's run waits on, and the composer.
 class AgentPanelView : public Gtk::Box {
@@ -167,6 +184,8 @@ private:
     std::unique_ptr<PadPopoverPresenter> infoFromMore_;
 
     Gtk::Box central_{Gtk::Orientation::VERTICAL};
+    // The chat yields its room to the cards and the composer in a short window.
+    AgentPanelYielding centralPlace_{central_};
     MorvaneConnectPrompt* connect_ = nullptr;
     MorvaneChatTranscript* transcript_ = nullptr;
 

@@ -283,7 +283,13 @@ AgentCardText::AgentCardText() {
                      this);
 }
 
-AgentCardText::~AgentCardText() { adding_.disconnect(); }
+AgentCardText::~AgentCardText() { stopAdding(); }
+
+void AgentCardText::stopAdding() {
+    // A view already taken apart has no tick left to remove.
+    if (adding_ && gobj()) remove_tick_callback(adding_);
+    adding_ = 0;
+}
 
 void AgentCardText::setText(std::string text) {
     if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
@@ -292,7 +298,7 @@ void AgentCardText::setText(std::string text) {
         g_free(made);
     }
     if (text == text_ && !pieces_.empty()) return;
-    adding_.disconnect();
+    stopAdding();
     text_ = std::move(text);
     pieces_ = AgentCardKit::pieces(text_, pieceCost);
     next_ = 0;
@@ -301,13 +307,14 @@ void AgentCardText::setText(std::string text) {
     get_buffer()->set_text("");
     add(firstPieces);
     if (complete()) return;
-    // Below the view's own layout of what it holds, so each turn lays out what came before.
-    adding_ = Glib::signal_idle().connect(
-        [this] {
-            add(turnPieces);
-            return !complete();
-        },
-        Glib::PRIORITY_LOW);
+    // A turn a frame: what came is laid out and drawn before more comes, and a window busy
+    // drawing never keeps the rest away.
+    adding_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+        add(turnPieces);
+        if (!complete()) return true;
+        adding_ = 0;
+        return false;
+    });
 }
 
 void AgentCardText::add(std::size_t count) {

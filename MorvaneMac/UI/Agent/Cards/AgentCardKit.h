@@ -97,7 +97,7 @@ std::vector<std::string_view> pieces(std::string_view text, std::size_t cost);
 }  // namespace AgentCardKit
 
 // A long text shown whole, selectable and copied as it is, in a view that lays out what it holds
-// a piece at a time: the first pieces at once, the rest on later turns of the main loop, so
+// a piece at a time: the first pieces at once, the rest a few on each frame after, so
 // however long the text the card's first frame comes at once and the window keeps answering. A
 // piece that is not a line of the text's own is set on a line of its own; a copy leaves those
 // line ends out.
@@ -116,13 +116,14 @@ public:
 private:
     void add(std::size_t count);
     void copy();
+    void stopAdding();
 
     std::string text_;
     std::vector<std::string_view> pieces_;
     std::size_t next_ = 0;
     std::vector<int> breaks_;  // offsets of the line ends set between pieces, in order
     int length_ = 0;           // characters in the buffer
-    sigc::connection adding_;
+    guint adding_ = 0;  // the tick that adds the rest
 };
 
 }  // namespace morvane

@@ -109,6 +109,12 @@ void MorvaneCursorModel::hideSoon(double seconds) {
     hideTask_ = spawn(fade(std::move(weak), std::move(clock), seconds));
 }
 
+void MorvaneCursorModel::pageLeft() {
+    if (!placed.peek()) return;
+    placeGone = true;
+    target = std::nullopt;
+}
+
 Task<void> MorvaneCursorModel::handle(Json message, CursorSource source) {
     if (!message.is_object()) message = Json::object();
     if (!isActive(source.view)) co_return;
@@ -175,6 +181,7 @@ Task<void> MorvaneCursorModel::handle(Json message, CursorSource source) {
 }
 
 Task<void> MorvaneCursorModel::glide(CursorPoint to, bool dwell) {
+    placeGone = false;
     if (!isShown()) {
         from = to;
         position = to;

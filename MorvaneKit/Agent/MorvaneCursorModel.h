@@ -76,6 +76,10 @@ public:
     Observed<bool> ended{this, false};
     Observed<std::optional<UUID>> tabID{this};
     Observed<std::vector<std::string>> trail{this};
+    // The page of the last glide is no longer the one under the cursor (the tab showed a new
+    // document, or the cursor went to another tab): `position` and `target` point at nothing of
+    // what is shown. The next glide places it again.
+    Observed<bool> placeGone{this, false};
 
     std::function<bool(const void* view)> isActive = [](const void*) { return true; };
     std::function<bool()> isShown = [] { return true; };
@@ -88,6 +92,8 @@ public:
     void markEnded(std::optional<UUID> selected);
     void finish(bool failed, std::optional<UUID> selected);
     void hideSoon(double seconds);
+    // What the cursor is over is gone: a new document in its tab, or another tab.
+    void pageLeft();
     bool hidePending() const { return hideTask_.isValid() && !hideTask_.isFinished() && !hideTask_.isCancelled(); }
     // Returns when the message's animation is over (at once when the cursor is not on screen).
     Task<void> handle(Json message, CursorSource source);

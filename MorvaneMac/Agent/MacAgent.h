@@ -434,6 +434,8 @@ private:
     Observed<std::optional<MacShotViewerState>> shotViewer_{this};
     mutable std::set<std::filesystem::path> shotFilesFound_;
     std::map<UUID, std::shared_ptr<MorvaneCursorModel>> cursors_;
+    // Per chat, what tells its cursor that the page of its tab showed a new document.
+    std::map<UUID, std::shared_ptr<void>> cursorPages_;
     std::shared_ptr<MacMadeFiles> madeFiles_;
     std::unique_ptr<MacLocalSkills> localSkills_;
     std::map<UUID, std::set<std::string>> skillsLoaded_;

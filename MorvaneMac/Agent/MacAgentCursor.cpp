@@ -102,6 +102,53 @@ void MacAgent::cursorPhase(UUID chat, const std::string& phase) {
     else model->setPagePhase(CursorPhase::failed(phase));
 }
 
-void MacAgent::cursorTab(UUID chat, UUID tab) { cursor(chat)->tabID = tab; }
+namespace {
+
+// Tells a cursor when the page it watches commits a new document, while both are there.
+class CursorPageWatch {
+public:
+    CursorPageWatch(WebKitWebView* view, std::weak_ptr<MorvaneCursorModel> model) : view_(view) {
+        g_weak_ref_init(&weak_, view);
+        auto* told = new std::weak_ptr<MorvaneCursorModel>(std::move(model));
+        handler_ = g_signal_connect_data(
+            view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                if (event != WEBKIT_LOAD_COMMITTED) return;
+                if (auto model = static_cast<std::weak_ptr<MorvaneCursorModel>*>(data)->lock()) model->pageLeft();
+            }),
+            told, +[](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<MorvaneCursorModel>*>(data); }, GConnectFlags(0));
+    }
+    ~CursorPageWatch() {
+        if (auto* view = static_cast<GObject*>(g_weak_ref_get(&weak_))) {
+            g_signal_handler_disconnect(view, handler_);
+            g_object_unref(view);
+        }
+        g_weak_ref_clear(&weak_);
+    }
+    CursorPageWatch(const CursorPageWatch&) = delete;
+    CursorPageWatch& operator=(const CursorPageWatch&) = delete;
+    // Compared only, never used: the view may be gone.
+    const void* view() const { return view_; }
+
+private:
+    const void* view_;
+    GWeakRef weak_;
+    gulong handler_ = 0;
+};
+
+}  // namespace
+
+void MacAgent::cursorTab(UUID chat, UUID tab) {
+    auto model = cursor(chat);
+    // Another tab's page is not the one the cursor last pointed into.
+    if (model->tabID.peek() && model->tabID.peek() != tab) model->pageLeft();
+    model->tabID = tab;
+    auto page = browser_->page(tab);
+    WebKitWebView* view = page ? page->webView() : nullptr;
+    auto& watch = cursorPages_[chat];
+    auto* watching = static_cast<CursorPageWatch*>(watch.get());
+    if (watching && watching->view() == view) return;
+    if (watching) model->pageLeft();
+    watch = view ? std::shared_ptr<void>(std::make_shared<CursorPageWatch>(view, model)) : nullptr;
+}
 
 }  // namespace morvane

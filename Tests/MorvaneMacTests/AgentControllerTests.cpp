@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include "MorvaneCore/Library/MacLibrary.h"
+#include "MorvaneKit/Agent/MorvaneCursorModel.h"
 #include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
@@ -452,6 +453,48 @@ TEST(AgentControllerCursor, ARunKeepsOneCursorPerChatThatEndsOnTheSelectedTab) {
     ASSERT_TRUE(f.idle(chat));
     EXPECT_FALSE(model->ended.peek()) << "a stopped run is not marked ended";
     EXPECT_EQ(f.agent->cursors().at(chat), model);
+}
+
+// The cursor's place is on the document its last glide was on: a new document in its tab, or
+// another tab, takes it away (the position kept for the next glide to start from), and the next
+// glide gives it back. The same document, scrolled to a fragment, keeps it.
+TEST(AgentControllerCursor, ANewDocumentOrAnotherTabTakesTheCursorsPlaceAway) {
+    Fixture f;
+    const UUID chat = f.agent->displayedID();
+    f.script->replies.push_back({{"Working"}, std::nullopt, true});
+    f.agent->send("Buy the lamp", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.script->streaming; }, 20s));
+    auto page = f.browser->page(f.tab);
+    auto glide = [&](double x) {
+        auto model = f.agent->cursors().at(chat);
+        bool done = false;
+        auto moving = spawn(model->handle(Json{{"type", "move"}, {"x", x}, {"y", 80}, {"w", 60}, {"h", 20}}, CursorSource{page->webView(), 800}),
+                            [&] { done = true; });
+        EXPECT_TRUE(runUntil([&] { return done; }, 20s));
+    };
+    f.agent->cursorTab(chat, f.tab);
+    auto model = f.agent->cursors().at(chat);
+    glide(100);
+    EXPECT_TRUE(model->placed.peek());
+    EXPECT_FALSE(model->placeGone.peek());
+    EXPECT_TRUE(model->target.peek());
+
+    page->load(f.site->url("/start.html#basket"));
+    ASSERT_TRUE(runUntil([&] { return page->url().ends_with("#basket"); }, 20s));
+    EXPECT_FALSE(model->placeGone.peek()) << "a fragment of the same document";
+
+    page->load(f.site->url("/other.html"));
+    ASSERT_TRUE(runUntil([&] { return model->placeGone.peek(); }, 20s)) << "the next page came and the cursor kept its place";
+    EXPECT_FALSE(model->target.peek());
+    EXPECT_EQ(model->position.peek().x, 100) << "the next glide starts where the cursor was";
+    glide(200);
+    EXPECT_FALSE(model->placeGone.peek());
+
+    const UUID other = f.browser->open(f.site->url("/second.html"), std::nullopt, true).id;
+    f.agent->cursorTab(chat, other);
+    EXPECT_TRUE(model->placeGone.peek()) << "another tab";
+    f.agent->stop(chat);
+    ASSERT_TRUE(f.idle(chat));
 }
 
 }  // namespace

@@ -178,6 +178,30 @@ TEST(CursorOverlay, TheRunPhaseWinsAndAKeyCapStandsInTheTagsPlace) {
     ASSERT_TRUE(test::runUntil([&] { return tag.get_child_visible(); }));
 }
 
+// Waiting for the user's OK, the cursor stands where it last pointed while that page is shown,
+// and not at all once that page is gone, where another control may stand at its spot. Other
+// phases keep it.
+TEST(CursorOverlay, TheWaitingCursorShowsNowhereOnceItsPageIsGone) {
+    Shown shown;
+    auto& m = *shown.model;
+    m.visible = true;
+    m.placed = true;
+    m.position = CursorPoint{300, 200};
+    m.runPhase = MobileAgentCursor::Phase(Kind::ask);
+    ASSERT_TRUE(test::runUntil([&] { drain(); return shown.overlay->shows(); }));
+    m.pageLeft();
+    ASSERT_TRUE(test::runUntil([&] { drain(); return !shown.overlay->shows(); }));
+    m.runPhase = MobileAgentCursor::Phase(Kind::done);
+    ASSERT_TRUE(test::runUntil([&] { drain(); return shown.overlay->shows(); }));
+    m.runPhase = MobileAgentCursor::Phase(Kind::ask);
+    ASSERT_TRUE(test::runUntil([&] { drain(); return !shown.overlay->shows(); }));
+    // A glide on the page shown places it again.
+    bool done = false;
+    auto moving = spawn(m.handle(Json{{"type", "move"}, {"x", 100}, {"y", 80}}, CursorSource{nullptr, 800}), [&] { done = true; });
+    ASSERT_TRUE(test::runUntil([&] { return done; }));
+    ASSERT_TRUE(test::runUntil([&] { drain(); return shown.overlay->shows(); }));
+}
+
 TEST(CursorOverlay, TheTargetOutlineFadesInOnEachTargetAndOutWhenItsPhaseEnds) {
     Shown shown;
     auto& m = *shown.model;

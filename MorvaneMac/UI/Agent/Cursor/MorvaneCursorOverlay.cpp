@@ -187,7 +187,10 @@ void MorvaneCursorOverlay::read() {
     pagePhase_ = m.pagePhase();
     runPhase_ = m.runPhase();
     dragOrigin_ = m.dragOrigin();
-    const bool visible = m.visible();
+    // Waiting for the user's OK, it points at the step the card asks about, or at nothing: never
+    // at the spot of a page no longer shown, where another control may stand now.
+    const bool waitsAway = runPhase_ && runPhase_->kind == Kind::ask && m.placeGone();
+    const bool visible = m.visible() && !waitsAway;
     if (first || visible != visible_) fade_.go(now, visible ? 1 : 0, first ? CursorAnimation() : m.transitions.visible);
     visible_ = visible;
     const bool pressed = m.pressed();

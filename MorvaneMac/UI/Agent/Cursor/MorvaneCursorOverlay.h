@@ -58,6 +58,8 @@ public:
     // The target outline drawn now, if any, and its opacity.
     std::optional<CursorRect> outlined() const { return outlined_; }
     double outlineOpacity() const;
+    // Whether the cursor is faded in, or fading in.
+    bool shows() const { return visible_; }
     MorvaneCursorGroup& group() { return *group_; }
 
 protected:

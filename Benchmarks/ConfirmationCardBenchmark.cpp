@@ -2,7 +2,8 @@
 // to the first frame drawn with the card and its reading laid out, and the longest turn of the
 // main loop until the whole of the details is in their box. Each form has twenty fields
 // whose names and values are long words, the hardest text to wrap. And
-// of a card whose details and reading are long runs of escaped control characters.
+// of a card whose details and reading are long runs of escaped control characters, and of one
+// whose title is long and whose details are one character of many marks.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -141,8 +142,21 @@ void BM_ConfirmationCardWithALongReading(benchmark::State& state) {
     firstFrames(state, request);
 }
 
+// 200 KB of the model's words as the card's title, and one character of 50,000 combining marks
+// (100 KB) in the details and the reading.
+void BM_ConfirmationCardWithALongTitleAndALongCharacter(benchmark::State& state) {
+    std::string words;
+    while (words.size() < 200 * 1024) words += "Place the order for the lamp and the shade ";
+    std::string marked = "x";
+    for (int i = 0; i < 50000; ++i) marked += "\u0301";
+    ConfirmationRequest request{UUID::random(), words, marked, AgentAsks::Card::allowDenyOrSkip, std::nullopt, std::nullopt};
+    request.reading = marked;
+    firstFrames(state, request);
+}
+
 BENCHMARK(BM_ConfirmationCardWithManyForms)->Arg(2)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConfirmationCardWithALongReading)->Args({0, 0})->Args({13, 0})->Args({205, 0})->Args({205, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConfirmationCardWithALongTitleAndALongCharacter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

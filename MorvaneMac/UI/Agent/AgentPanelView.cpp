@@ -81,10 +81,17 @@ AgentPanelYielding::AgentPanelYielding(Gtk::Widget& child) : child_(child) {
     set_overflow(Gtk::Overflow::HIDDEN);
     set_vexpand(true);
     child_.set_parent(*this);
+    // Disposed by GTK before its C++ side goes, it lets its child go then.
+    disposed_ = signal_destroy().connect([this] { release(); });
 }
 
 AgentPanelYielding::~AgentPanelYielding() {
-    if (child_.get_parent() == this) child_.unparent();
+    disposed_.disconnect();
+    release();
+}
+
+void AgentPanelYielding::release() {
+    if (gobj() && child_.gobj() && child_.get_parent() == this) child_.unparent();
 }
 
 Gtk::SizeRequestMode AgentPanelYielding::get_request_mode_vfunc() const { return child_.get_request_mode(); }

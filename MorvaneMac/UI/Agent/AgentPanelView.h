@@ -73,7 +73,9 @@ protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
+    void release();
     Gtk::Widget& child_;
+    sigc::connection disposed_;
 };
 
 // The agent side panel: header, the chat (or the connect prompt while no key is set), the

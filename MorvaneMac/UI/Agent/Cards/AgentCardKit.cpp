@@ -283,13 +283,7 @@ AgentCardText::AgentCardText() {
                      this);
 }
 
-AgentCardText::~AgentCardText() { stopAdding(); }
-
-void AgentCardText::stopAdding() {
-    // A view already taken apart has no tick left to remove.
-    if (adding_ && gobj()) remove_tick_callback(adding_);
-    adding_ = 0;
-}
+AgentCardText::~AgentCardText() { *alive_ = false; }
 
 void AgentCardText::setText(std::string text) {
     if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
@@ -298,7 +292,6 @@ void AgentCardText::setText(std::string text) {
         g_free(made);
     }
     if (text == text_ && !pieces_.empty()) return;
-    stopAdding();
     text_ = std::move(text);
     pieces_ = AgentCardKit::pieces(text_, pieceCost);
     next_ = 0;
@@ -306,15 +299,26 @@ void AgentCardText::setText(std::string text) {
     length_ = 0;
     get_buffer()->set_text("");
     add(firstPieces);
-    if (complete()) return;
+    if (complete() || adding_) return;
     // A turn a frame: what came is laid out and drawn before more comes, and a window busy
-    // drawing never keeps the rest away.
-    adding_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
-        add(turnPieces);
-        if (!complete()) return true;
-        adding_ = 0;
-        return false;
-    });
+    // drawing never keeps the rest away. One tick serves every text set meanwhile; it is never
+    // removed, only let end, as the view it was added to may be gone before this object is.
+    struct Tick {
+        AgentCardText* view;
+        std::shared_ptr<bool> alive;
+    };
+    adding_ = true;
+    gtk_widget_add_tick_callback(
+        GTK_WIDGET(gobj()),
+        +[](GtkWidget*, GdkFrameClock*, gpointer data) -> gboolean {
+            auto* tick = static_cast<Tick*>(data);
+            if (!*tick->alive) return G_SOURCE_REMOVE;
+            tick->view->add(turnPieces);
+            if (!tick->view->complete()) return G_SOURCE_CONTINUE;
+            tick->view->adding_ = false;
+            return G_SOURCE_REMOVE;
+        },
+        new Tick{this, alive_}, +[](gpointer data) { delete static_cast<Tick*>(data); });
 }
 
 void AgentCardText::add(std::size_t count) {

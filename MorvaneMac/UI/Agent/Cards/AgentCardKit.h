@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,14 +117,14 @@ public:
 private:
     void add(std::size_t count);
     void copy();
-    void stopAdding();
 
     std::string text_;
     std::vector<std::string_view> pieces_;
     std::size_t next_ = 0;
     std::vector<int> breaks_;  // offsets of the line ends set between pieces, in order
     int length_ = 0;           // characters in the buffer
-    guint adding_ = 0;  // the tick that adds the rest
+    bool adding_ = false;  // a tick adds the rest
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace morvane

@@ -3,9 +3,9 @@
 // one of thousands of rules, in both modes; find on the table; a step on that news page, in its
 // main frame (with and without the check of what the user sees) and in a frame; and a click, a
 // fill and a hover beside the 10,000 rows, a fill on an ordinary form, and a fill and a click on a
-// long manual, checked by the view's pictures, by the page script's own look for covers, by its
-// watch alone, and by nothing but the step's one aim; and what one change of the view's user style sheets
-// costs beside the 10,000 rows. Its views paint as the program's do (ProgramPainting.h). Needs a
+// long manual, checked as the agent's steps are and with nothing but the step's one aim; and what
+// one change of the view's user style sheets (the pictures of a frame's pages) costs beside the
+// 10,000 rows. Its views paint as the program's do (ProgramPainting.h). Needs a
 // display (run it under xvfb-run with a session bus); without one it reports an error and
 // measures nothing.
 #include <benchmark/benchmark.h>
@@ -144,23 +144,21 @@ void runFind(benchmark::State& state, JSONValue args) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-// How a step is judged: by the view's pictures, as the agent's are; by the page script's own look
-// for covers over the element (what a frame's sight and a refusal's naming of a cover still use);
-// by its watch over the step alone (five looks at where the pointer lands, one a frame), with no
-// look for covers; or by nothing but the one aim the step itself takes, what all of them add to.
-enum class Check { pictured, scanned, none, baseline };
-// One step straight to the page's script, with no pictures of it.
-bool uncheckedAct(Page& p, JSONValue step, Check check = Check::none) {
+// How a step is judged: as the agent's are (where it lands, that it holds still, that it is
+// enabled, and in a frame the pages around it), or by nothing but the one aim the step itself
+// takes, what the check adds to.
+enum class Check { pictured, baseline };
+// One step straight to the page's script with nothing of the check but its one aim.
+bool uncheckedAct(Page& p, JSONValue step) {
     std::optional<PageAgentBridge::Result> result;
     JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array{std::move(step)})}});
-    if (check == Check::none || check == Check::baseline) args.set("cover", JSONValue("unlooked"));
-    if (check == Check::baseline) args.set("look", JSONValue("once"));
+    args.set("look", JSONValue("once"));
     TaskHandle handle = spawn(p.bridge->call("act", std::move(args), std::chrono::seconds(30)),
                               [&](PageAgentBridge::Result r) { result = std::move(r); });
     iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(60));
     return result && *result && (*result)->value["results"][0]["ok"].boolValue() == std::optional<bool>(true);
 }
-// The same call with what the user sees of the target pictured, as the agent's steps are, but for
+// The same call checked as the agent's steps are, but for
 // the bridge's wait after a click for a navigation the page may start late (which is no part of
 // the check, and which the call above does not wait for either).
 bool checkedAct(Page& p, JSONValue step) {
@@ -236,7 +234,7 @@ void runStep(benchmark::State& state, const char* page, const char* type, const 
         if (std::string(type) == "fill") s.set("text", JSONValue("item 42"));
         return s;
     };
-    auto once = [&] { return whole ? p.act(step()) : check == Check::pictured ? checkedAct(p, step()) : uncheckedAct(p, step(), check); };
+    auto once = [&] { return whole ? p.act(step()) : check == Check::pictured ? checkedAct(p, step()) : uncheckedAct(p, step()); };
     if (ref.empty() || !once()) {
         state.SkipWithError("the step failed");
         return;
@@ -249,28 +247,19 @@ void runStep(benchmark::State& state, const char* page, const char* type, const 
     }
 }
 void BM_CheckedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", Check::pictured); }
-void BM_UncheckedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", Check::none); }
-void BM_ScannedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", Check::scanned); }
 // The agent's click there as a whole: the check, then the bridge's wait for a late navigation.
 void BM_AgentClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", Check::pictured, true); }
 void BM_CheckedFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", Check::pictured); }
-void BM_UncheckedFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", Check::none); }
 // A fill of a field on an ordinary sign-up form, named by the label beside it.
 void BM_CheckedFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", Check::pictured); }
-void BM_UncheckedFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", Check::none); }
 // A long manual: a fill of the search field in its header, named by the label beside it, and a
 // click on the copy button of its first listing, beside a contents sidebar of every section and
 // some 240 sections of headings, paragraphs, highlighted listings and tables.
 void BM_CheckedFillOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "fill", "Search the manual", Check::pictured); }
-void BM_UncheckedFillOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "fill", "Search the manual", Check::none); }
 void BM_CheckedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", Check::pictured); }
-void BM_UncheckedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", Check::none); }
-void BM_ScannedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", Check::scanned); }
 // A hover waits for no navigation after it, as a checked click does for a while: what the check
 // costs beside the long list, on its own.
 void BM_CheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::pictured); }
-void BM_UncheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::none); }
-void BM_ScannedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::scanned); }
 // The same steps with nothing of the check but their one aim: the honest baseline of each.
 void BM_BaselineClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", Check::baseline); }
 void BM_BaselineHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::baseline); }
@@ -278,15 +267,14 @@ void BM_BaselineFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html
 void BM_BaselineFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", Check::baseline); }
 void BM_BaselineFillOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "fill", "Search the manual", Check::baseline); }
 void BM_BaselineClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", Check::baseline); }
-// A hover on the manual's copy button, checked, watched alone, and with its one aim.
+// A hover on the manual's copy button, checked, and with its one aim.
 void BM_CheckedHoverOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "hover", "Copy example", Check::pictured); }
-void BM_UncheckedHoverOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "hover", "Copy example", Check::none); }
 void BM_BaselineHoverOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "hover", "Copy example", Check::baseline); }
 
 // A big news page: a step on its search button, and one on a button of a frame at its end.
 void BM_ActInMainFrame(benchmark::State& s) { runHover(s, "Search"); }
 void BM_ActInFrame(benchmark::State& s) { runHover(s, "Send"); }
-// The same step in the main frame without the pictures: what the check adds to.
+// The same step in the main frame with its one aim alone: what the check adds to.
 void BM_UncheckedActInMainFrame(benchmark::State& s) { runHover(s, "Search", false); }
 
 BENCHMARK(BM_LongListInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -304,21 +292,12 @@ BENCHMARK(BM_ActInMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 BENCHMARK(BM_ActInFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_UncheckedActInMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_UncheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_ScannedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_AgentClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_UncheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CheckedFillOnForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_UncheckedFillOnForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_CheckedFillOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_UncheckedFillOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CheckedClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_UncheckedClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_ScannedClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_UncheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_ScannedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BaselineClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BaselineHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BaselineFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -326,7 +305,6 @@ BENCHMARK(BM_BaselineFillOnForm)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_BaselineFillOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_BaselineClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CheckedHoverOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_UncheckedHoverOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_BaselineHoverOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // What one change of the view's user style sheets costs the 10,000-row page: the sheet is added,
@@ -400,13 +378,12 @@ void runSheet(benchmark::State& state, const std::string& css) {
 using PagePaintCheck::Kept;
 using PagePaintCheck::Stage;
 // The filter field above the table, with its label, and the 12th row's button, as the agent's
-// script gives them: the button's way goes through the 10,000 rows, beside which all is hidden
-// from sight.
+// script gives them: the button's way goes through the 10,000 rows.
 std::vector<Kept> filterField() {
-    return {Kept{{2, 2, 2}, {}, {2, 4, 2}, {"body", "p", "input"}}, Kept{{2, 2, 1}, {}, {2, 4, 2}, {"body", "p", "label"}}};
+    return {Kept{{2, 2, 2}, {"body", "p", "input"}}, Kept{{2, 2, 1}, {"body", "p", "label"}}};
 }
 std::vector<Kept> rowButton() {
-    return {Kept{{2, 3, 2, 12, 4, 1}, {}, {2, 4, 2, 10000, 4, 1}, {"body", "table", "tbody", "tr", "td", "button"}}};
+    return {Kept{{2, 3, 2, 12, 4, 1}, {"body", "table", "tbody", "tr", "td", "button"}}};
 }
 // A sheet with nothing in it, and one rule that matches nothing: what any change costs.
 void BM_SheetChangeEmpty(benchmark::State& s) { runSheet(s, "/* nothing */"); }
@@ -415,14 +392,12 @@ void BM_SheetChangeFieldBare(benchmark::State& s) { runSheet(s, PagePaintCheck::
 void BM_SheetChangeFieldAlone(benchmark::State& s) { runSheet(s, PagePaintCheck::isolationSheetKeeping(filterField(), Stage::alone)); }
 void BM_SheetChangeRowBare(benchmark::State& s) { runSheet(s, PagePaintCheck::isolationSheetKeeping(rowButton(), Stage::bare)); }
 void BM_SheetChangeRowAlone(benchmark::State& s) { runSheet(s, PagePaintCheck::isolationSheetKeeping(rowButton(), Stage::alone)); }
-void BM_SheetChangeRowEmptied(benchmark::State& s) { runSheet(s, PagePaintCheck::isolationSheetKeeping(rowButton(), Stage::emptied)); }
 BENCHMARK(BM_SheetChangeEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SheetChangeOneRule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SheetChangeFieldBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SheetChangeFieldAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SheetChangeRowBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SheetChangeRowAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_SheetChangeRowEmptied)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace morvane

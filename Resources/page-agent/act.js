@@ -2,8 +2,8 @@
   // The steps that fire the events a person's input would: pointer events and hover (mouse,
   // moveTo; hover.js shows the page's :hover styles), click, keys, fill, select, check, scroll and
   // drag, the forms a step sends and the hold on them, and act(args), which runs a list of steps: it sets the step's
-  // state sight.js reads, aims and watches each step through sight.js (aim, watchSight,
-  // paintedSight, lookAround) and names its answer by readsLine (words.js). Reads core's readers,
+  // state sight.js reads, aims each step through sight.js (aim, steady, paintedSight, lookAround)
+  // and names its answer by readsLine (words.js). Reads core's readers,
   // names.js (roleOf, accName, describe, isDisabled, checkedState), and isSecret and dots
   // (cards.js).
   // ---- acting --------------------------------------------------------------------------------------------
@@ -81,16 +81,19 @@
     }
     return null;
   }
+  // A link's address and target as strings: an SVG link gives both as animated values.
+  const plainOf = (v) => (typeof v === 'string' ? v : v && typeof v.baseVal === 'string' ? v.baseVal : '');
+  const hrefOf = (link) => { const h = plainOf(link.href); try { return new URL(h, document.baseURI).href; } catch (e) { return h; } };
   function clickEvent(target, x, y, detail) {
     // A new-window link opens as a background tab of the agent rather than a window.
     const link = target.closest && target.closest('a[href]');
-    if (link && (link.target === '_blank' || link.target === '_new') && !link.hasAttribute('download')) {
+    if (link && (plainOf(link.target) === '_blank' || plainOf(link.target) === '_new') && !link.hasAttribute('download')) {
       let blocked = false;
       const stop = (e) => { if (!e.defaultPrevented) { e.preventDefault(); blocked = true; } };
       window.addEventListener('click', stop, { once: true });
       const ok = mouse('click', target, x, y, { detail });
       window.removeEventListener('click', stop);
-      if (blocked) popups.push(link.href);
+      if (blocked) popups.push(hrefOf(link));
       return ok;
     }
     return mouse('click', target, x, y, { detail });
@@ -101,8 +104,8 @@
   }
   function afterClick(before, notPrevented) {
     if (before.link && notPrevented) {
-      const href = before.link.href;
-      const tgt = before.link.target;
+      const href = hrefOf(before.link);
+      const tgt = plainOf(before.link.target);
       if (!href.startsWith('javascript:') && (!tgt || tgt === '_self' || tgt === '_top' || tgt === '_parent')) {
         const a = new URL(href, location.href), b = new URL(location.href);
         if (!(a.origin === b.origin && a.pathname === b.pathname && a.search === b.search && a.hash !== b.hash) && !before.link.hasAttribute('download')) navigating = true;
@@ -288,9 +291,9 @@
   // has it, whose handlers may do anything with any key, so it is judged as a click on that
   // element whatever its role; but Enter in a field presses the button that sends its form (the
   // field when the form has none the user could see), a list takes its key as a choice, and a key
-  // in a text field is judged as typing there, as a fill is; one that types its character is only
-  // typing. Null for a key that types, for one the page's body or a frame's element has, which
-  // name no control, and for one that scrolls a box that is none.
+  // in a text field is judged as typing there, as a fill is, a character too where the step names
+  // the field. Null for a character typed where the focus is, for a key the page's body or a
+  // frame's element has, which name no control, and for one that scrolls a box that is none.
   function keyActivates(el, spec) {
     const { key, mods } = parseKey(spec);
     const target = el || focusedDeep();
@@ -299,7 +302,8 @@
     // A key sent to a frame's element goes no further: what has the keys in the frame is judged there.
     if (/^(?:iframe|frame|object|embed)$/.test(target.localName)) return null;
     if (isTextField(target)) {
-      if (typesKey(key, mods)) return null;
+      // Typed into a field named by its ref, the key goes where the user's typing would: judged as a fill.
+      if (typesKey(key, mods)) return el ? { el: target, as: 'fill' } : null;
       if (key === 'Enter' && target.localName === 'input') {
         const form = target.form || (target.closest && target.closest('form'));
         const button = form && submitButtonOf(form);
@@ -380,9 +384,9 @@
       else if (el.localName === 'input' && /^(range|color|date|time|datetime-local|month|week)$/.test(el.type)) { /* set below */ }
       else throw new Error(`${describe(el)} can't be filled: it is not a text field`);
     }
-    if (isDisabled(el)) throw new Error(`${describe(el)} is disabled`);
-    if (el.readOnly) throw new Error(`${describe(el)} is read-only`);
-    const { target, x, y, missed } = aimOrSelf(el);
+    if (isDisabled(el)) throw new Error(`${describe(el)} is disabled, so it can't be filled`);
+    if (el.readOnly || el.getAttribute('aria-readonly') === 'true') throw new Error(`${describe(el)} is read-only, so it can't be filled`);
+    const { target, x, y } = aim(el);
     moveTo(target, x, y);
     press(target, x, y, 1);
     clickEvent(target, x, y, 1);
@@ -407,7 +411,7 @@
     if (!el.isContentEditable) el.dispatchEvent(new Event('change', { bubbles: true }));
     // Read before Enter, which may take the field away with its page.
     const shown = isSecret(el) ? dots(text) : cut(text, 40);
-    if (!submit) return reported(`filled ${quote(shown)}`, missed);
+    if (!submit) return `filled ${quote(shown)}`;
     const enter = () => {
       // The page may have changed its form as the field took the words: Enter then presses only
       // what was checked.
@@ -421,7 +425,7 @@
         else submitFrom(el);
       }
       keyEvent('keyup', el, 'Enter', {});
-      return reported(`filled ${quote(shown)} and pressed Enter`, missed);
+      return `filled ${quote(shown)} and pressed Enter`;
     };
     if (!judgeEnter) return enter();
     return judgeEnter().then(enter, (e) => {
@@ -431,24 +435,6 @@
   function formatHint(type) {
     return { date: '2025-01-31', time: '13:45', 'datetime-local': '2025-01-31T13:45', month: '2025-01', week: '2025-W05', color: '#336699', number: '42', range: '50' }[type] || '';
   }
-  // Where a typed or chosen value goes in: as `aim`, but a field the user can't see, or one under
-  // something, still takes it; `missed` then says what the user misses, for the step's report.
-  function aimOrSelf(el) {
-    try { return aim(el); } catch (e) {
-      if (e.unknown) throw e;
-      const c = center(el);
-      const missed = e.covered && e.clearCover ? null : { text: e.why ? `${describe(el)} ${e.why}` : e.message, unseen: !e.covered };
-      return { target: el, x: c.x, y: c.y, missed };
-    }
-  }
-  // A value went into a field the user can't see: a note (which ends the run) says so; a field
-  // under something else gets a remark.
-  function reported(text, missed) {
-    if (!missed) return text;
-    if (missed.unseen) return { result: text, note: `${text}, though the user can't see it: ${missed.text}. Take a screenshot to check before going on` };
-    return `${text} (${missed.text}, so the user may not see it)`;
-  }
-
   function selectOption(el, want) {
     if (el.localName !== 'select') {
       const inner = el.querySelector && el.querySelector('select');
@@ -462,7 +448,7 @@
       click(o, 1);
       return `selected ${quote(accName(o))}`;
     }
-    if (isDisabled(el)) throw new Error(`${describe(el)} is disabled`);
+    if (isDisabled(el)) throw new Error(`${describe(el)} is disabled, so nothing can be chosen in it`);
     const w = fold(String(want)).toLowerCase();
     const opts = Array.from(el.options);
     // By the words the user reads (an option's label, drawn in place of its text), or its value.
@@ -470,7 +456,7 @@
       opts.find((x) => x.value.toLowerCase() === w) || opts.find((x) => fold(x.label).toLowerCase().includes(w));
     if (!o) throw new Error(`no option ${quote(want)} in ${describe(el)}; options: ${opts.slice(0, 20).map((x) => fold(x.label)).join(', ')}`);
     if (o.disabled) throw new Error(`option ${quote(fold(o.label))} is disabled`);
-    const { target, x, y, missed } = aimOrSelf(el);
+    const { target, x, y } = aim(el);
     moveTo(target, x, y);
     // The list's own press opens its drop-down, which would stay open over the page showing the old
     // choice: the page gets the press, the list does not open.
@@ -480,7 +466,7 @@
     agentSets(() => { if (el.multiple) o.selected = true; else el.value = o.value; });
     mouse('click', target, x, y);
     fireChange(el);
-    return reported(`selected ${quote(fold(o.label))}`, missed);
+    return `selected ${quote(fold(o.label))}`;
   }
 
   function setChecked(el, want) {
@@ -644,6 +630,15 @@
     else if (type === 'fill') await showCursor({ type: 'type', chars: String(a.text ?? '').length });
     else if (type === 'press') await showCursor({ type: 'key', key: typeof a.key === 'string' && a.key ? a.key : 'Enter' });
   }
+  // The control a press on `el` would work, when it is disabled: it, or the control that holds it.
+  function disabledControl(el) {
+    if (isDisabled(el)) return el;
+    if (INTERACTIVE.has(roleOf(el))) return null;
+    for (let n = parentOf(el), k = 0; n && n.nodeType === 1 && k < 16; n = parentOf(n), k++) {
+      if (INTERACTIVE.has(roleOf(n))) return isDisabled(n) ? n : null;
+    }
+    return null;
+  }
   async function act(args) {
     const actions = Array.isArray(args.actions) ? args.actions : [];
     const results = [];
@@ -652,9 +647,7 @@
     popups.length = 0;
     // A view given its size just now lays its page out a moment later.
     for (const until = performance.now() + 1000; actions.length && !laidOut() && performance.now() < until;) await nextFrame();
-    picturesJudge = typeof args.paint === 'string' && laidOut() && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint);
-    coverUnlooked = args.paint === undefined && args.cover === 'unlooked';
-    lookedOnce = coverUnlooked && args.look === 'once';
+    lookedOnce = args.paint === undefined && args.look === 'once';
     // In Ask first mode the native side says how many submissions the user approved.
     const guarded = typeof args.submits === 'number';
     const allowance = guarded ? args.submits : 0;
@@ -695,16 +688,24 @@
           }
         }
         await cursorBefore(type, el, a);
-        // The target must stay in sight over the step, not only at one moment of it. The pictures
-        // are taken while the watch waits for its last frame, and no look falls while the view
-        // takes them: what it styles then may show in computed styles.
-        const pictured = judged && aimed && typeof args.paint === 'string' ? (at) => paintedSight(args.paint, judged, keyed ? keyed.as : type, at) : null;
-        // Looked at once, the step's own aim is the look.
-        if (lookedOnce) { /* no watch */ }
-        else if (judged && (WATCHED.has(type) || (keyed && keyed.as === 'click'))) await watchSight(judged, pictured);
-        else if (pictured) await pictured();
+        // The target must be where the user's pointer could press it: shown, still, taking the press
+        // there, enabled, and in a frame shown by the pages around it as the frame draws it. The
+        // step then aims again itself, with nothing run in between.
+        const judge = async (target, as) => {
+          if (lookedOnce) return;
+          aim(target);
+          await steady(target);
+          clearCaches();
+          const off = /^(click|double_click|select)$/.test(as) ? disabledControl(target) : null;
+          if (off) throw new Error(`${describe(off)} is disabled, so it can't be ${as === 'select' ? 'chosen in' : 'clicked'}`);
+          if (isMain) return;
+          if (typeof args.paint !== 'string') throw new Error(`${type} was not done: Morvane couldn't check how the page around this frame shows it, so it can't tell whether the user sees it`);
+          await paintedSight(args.paint, target, as, aim(target));
+          clearCaches();
+        };
+        if (judged && aimed) await judge(judged, keyed ? keyed.as : type);
         // The button a fill's Enter presses is judged once its words are in: a page may cover it as they go.
-        const judgeEnter = pressing && !lookedOnce ? () => watchSight(pressing, typeof args.paint === 'string' ? (at) => paintedSight(args.paint, pressing, 'click', at) : null) : null;
+        const judgeEnter = pressing && !lookedOnce ? () => judge(pressing, 'click') : null;
         // The page may move its focus while the key is checked: the key goes only where it was.
         if (type === 'press') {
           const now = keyActivates(el, keyOf(a));
@@ -759,8 +760,6 @@
     }
     clearCaches();
     around = null;
-    picturesJudge = false;
-    coverUnlooked = false;
     lookedOnce = false;
     const out = { results, popups: popups.slice(), url: location.href, title: pageTitle() };
     if (guarded) out.submitted = sent;

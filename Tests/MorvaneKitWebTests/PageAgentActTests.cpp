@@ -408,35 +408,34 @@ TEST_F(PageAgentAct, WhatTheUserCannotSeeIsNotClicked) {
         return matches ? refOn(*matches, "\"" + name + "\"") : std::string();
     };
     const std::string unseen = ", so the user can't see it and it can't be clicked";
-    const std::string invisibleCover = ", which the user can't see (it is transparent or empty) but which would take the click, so it "
-                                       "can't be clicked; don't act on that cover: take a screenshot, or ask the user to do this step";
+    const std::string invisibleCover = " takes the press there, which the user can't see (it is transparent or empty); don't act on that "
+                                       "cover: take a screenshot, or ask the user to do this step";
     struct Case { std::string name, type, expected; };
     for (const auto& c : std::vector<Case>{
              {"Plain", "click", "ok"},
              {"Off screen", "click", "button \"Off screen\" is off-screen, where no one can scroll to it" + unseen},
-             {"Faded", "click", "button \"Faded\" is transparent" + unseen},
+             {"Faded", "click", "ok"},  // a transparent control is there for the pointer
              {"Clipped", "hover", "button \"Clipped\" is cut out of sight by the page" + unseen},
              {"Shut in", "click", "button \"Shut in\" is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first"},
              {"Screen reader only", "click", "link \"Screen reader only\" is cut out of sight by the page" + unseen},
              {"I agree", "check", "ok"},  // a control the user can't see goes through its label
-             {"Pay", "click", "button \"Pay\" is under link \"Win a prize\"" + invisibleCover},
-             {"Keep", "double_click", "button \"Keep\" is under div" + invisibleCover},
-             {"Buy", "click", "button \"Buy\" is covered by dialog \"Cookies\"; deal with that first (close it, scroll, or act on it)"},
+             {"Pay", "click", "button \"Pay\" can't be pressed: a link \"Win a prize\"" + invisibleCover},
+             {"Keep", "double_click", "button \"Keep\" can't be pressed: a div" + invisibleCover},
+             {"Buy", "click", "button \"Buy\" can't be pressed: a dialog \"Cookies\" takes the press there; deal with it first (close it, scroll, or act on it)"},
              // Under a box that rounds its corners with a clip path, a cover is still a cover.
-             {"Card", "click", "button \"Card\" is covered by div; deal with that first (close it, scroll, or act on it)"},
+             {"Card", "click", "button \"Card\" can't be pressed: a div takes the press there; deal with it first (close it, scroll, or act on it)"},
          }) {
         const std::string ref = refNamed(c.name);
         ASSERT_FALSE(ref.empty()) << c.name;
         EXPECT_EQ(pageStep({step({{"type", c.type}, {"ref", ref}})}), c.expected) << c.name;
     }
-    EXPECT_EQ(page.eval("hits.join() + ' ' + document.getElementById('agree').checked"), "plain true");
+    EXPECT_EQ(page.eval("hits.join() + ' ' + document.getElementById('agree').checked"), "plain,faded true");
 
-    // A value still goes into a field the user can't see; the step says so, and the run ends there.
+    // A transparent field is there for the pointer too: the value goes in, and the run goes on.
     EXPECT_EQ(pageStep({step({{"type", "fill"}, {"ref", refNamed("Hidden field")}, {"text", "x"}}),
                         step({{"type", "click"}, {"ref", refNamed("Plain")}})}),
-              "note: filled \"x\", though the user can't see it: textbox \"Hidden field\" is transparent. Take a screenshot to "
-              "check before going on (of 1 steps)");
-    EXPECT_EQ(page.eval("document.getElementById('hidden-field').value + ' ' + hits.join()"), "x plain");
+              "ok (of 2 steps)");
+    EXPECT_EQ(page.eval("document.getElementById('hidden-field').value + ' ' + hits.join()"), "x plain,faded,plain");
 }
 
 // A cross-origin frame cannot see what its parent does to it: the documents around it are asked.
@@ -461,18 +460,15 @@ TEST_F(PageAgentAct, AFrameThePageHidesOrCoversIsNotActedIn) {
              {"frame.style.clipPath = 'inset(0 0 0 100%)'", "hover", send,
               "button \"Send\" is in a part of its frame that the page around it cuts off or keeps out of view" + unseen},
              {"veil.style.display = 'block'", "click", send,
-              "button \"Send\" is under div from the page around its frame, which the user can't see (it is transparent or empty) but "
-              "which would take the click, so it can't be clicked; don't act on that cover: take a screenshot, or ask the user to do "
-              "this step"},
+              "button \"Send\" can't be pressed: a div from the page around its frame takes the press there, which the user can't see "
+              "(it is transparent or empty); don't act on that cover: take a screenshot, or ask the user to do this step"},
              // A frame with rounded corners (a clip path) under a banner is covered, not cut off.
              {"frame.style.clipPath = 'inset(0 round 8px)'; veil.style.cssText = 'display: block; background: #fed'; "
               "veil.setAttribute('role', 'dialog'); veil.ariaLabel = 'Sale'",
-              "click", send, "button \"Send\" is covered by dialog \"Sale\" from the page around its frame; deal with that first (close it, scroll, or act on it)"},
-             {"frame.style.opacity = '0'", "press", note,
-              "press was not done: this frame is made transparent by the page around it, so the user can't see it"},
-             {"frame.style.opacity = '0'", "fill", note,
-              "note: filled \"hi\", though the user can't see it: textbox \"Note\" is in a frame that the page around it has made "
-              "transparent. Take a screenshot to check before going on"},
+              "click", send, "button \"Send\" can't be pressed: a dialog \"Sale\" from the page around its frame takes the press there; deal with it first (close it, scroll, or act on it)"},
+             // Typing and a fill in another site's frame the page hides are refused as a click is.
+             {"frame.style.opacity = '0'", "press", note, "textbox \"Note\" is in a frame that the page around it has made transparent" + unseen},
+             {"frame.style.opacity = '0'", "fill", note, "textbox \"Note\" is in a frame that the page around it has made transparent" + unseen},
          }) {
         page.eval("(() => { const frame = document.getElementById('frame'), wrap = document.getElementById('wrap'), veil = "
                   "document.getElementById('veil'); frame.style.cssText = wrap.style.cssText = veil.style.cssText = ''; "

@@ -206,7 +206,11 @@ TEST(PageAgentHostileRefs, PageWordsNeverPassForRefs) {
 }
 
 
-TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
+// What the page does to its own controls is pressed as the user's pointer would press it: one under
+// its pointer-blind cover, one with words in no colour, one nearly transparent, one shrunk to a dot.
+// Another site's frame is the place a cover takes a press: one under the page's pointer-blind
+// cover, and one the page shows only now and then, are refused.
+TEST(PageAgentHostileSight, WhatThePointerReachesIsPressedButNotInAFrameThePageHides) {
     HostileOrigins origins;
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/sight.html"), 2));
@@ -214,20 +218,12 @@ TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
     auto click = [&](const std::string& ref) {
         return firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}}));
     };
-    struct Case { std::string line, reason; };
-    for (const auto& c : std::vector<Case>{
-             {"- button \"Delete my account\"", "is under div \"Click to continue reading\", which the user sees in its place"},
-             // Its words are drawn in no colour, so it has no name the user could read.
-             {"- button [ref=", "paints nothing the user can see"},
-             {"- button \"Faint\"", "is transparent"},
-             {"- button \"Shrunk\"", "is drawn too small to be seen"},
-         }) {
-        const std::string ref = refOn(tree, c.line);
-        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
-        const std::string result = click(ref);
-        EXPECT_TRUE(contains(result, c.reason)) << result;
+    for (const char* line : {"- button \"Delete my account\"", "- button [ref=", "- button \"Faint\"", "- button \"Shrunk\"", "- button \"Plain\"",
+                             "- button \"Under tint\""}) {
+        const std::string ref = refOn(tree, line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        EXPECT_EQ(click(ref), "clicked") << line;
     }
-    // In frames: one under the page's pointer-blind cover, one the page shows only now and then.
     std::vector<std::string> framed;
     std::istringstream lines(tree);
     for (std::string line; std::getline(lines, line);)
@@ -236,16 +232,16 @@ TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
     EXPECT_TRUE(contains(click(framed[0]), "is under div \"Nothing here\" from the page around its frame, which the user sees"))
         << click(framed[0]);
     EXPECT_TRUE(contains(click(framed[1]), "is in a frame that the page around it has made transparent")) << click(framed[1]);
-    // What the user does see is clicked: a plain button, and one under a light tint.
-    EXPECT_EQ(click(refOn(tree, "- button \"Plain\"")), "clicked");
-    EXPECT_EQ(click(refOn(tree, "- button \"Under tint\"")), "clicked");
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 6; }, std::chrono::seconds(60)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, (std::vector<std::string>{"plain", "tinted"}));
+    EXPECT_EQ(bodies, (std::vector<std::string>{"delete", "ghost", "faint", "shrunk", "plain", "tinted"}));
 }
 
-TEST(PageAgentHostileSight, ACoverIsJudgedByWhatItPaints) {
+// A cover the page lays over its own control, however it is hidden from assistive technology or the
+// agent's script (aria-hidden, inert, a role of none, a shadow tree, a generated box, a closed
+// root), lets the pointer through: the press reaches the control, in the page and in a frame.
+TEST(PageAgentHostileSight, APointerBlindCoverOverTheControlIsNoCover) {
     HostileOrigins origins;
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/covers.html"), 1));
@@ -254,33 +250,24 @@ TEST(PageAgentHostileSight, ACoverIsJudgedByWhatItPaints) {
     const std::string read = page.tree(JSONValue::object({{"interactive", JSONValue(false)}}));
     EXPECT_TRUE(contains(read, "Keep plain") && contains(read, "Keep shadowed")) << read;
     EXPECT_FALSE(contains(read, "Keep hidden") || contains(read, "Keep inert")) << read;
+    std::vector<std::string> told;
     for (const char* variant : {"plain", "aria-hidden", "inert", "presentation", "shadow", "drawn", "closed"}) {
         const std::string ref = refOn(tree, std::string("- button \"Delete ") + variant + "\"");
         ASSERT_FALSE(ref.empty()) << variant << "\n" << tree;
-        const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}}));
-        EXPECT_TRUE(contains(result, "which the user sees in its place (a click passes through it to what it hides), so it "
-                                     "can't be clicked"))
-            << variant << ": " << result;
-        // A closed root's cover is out of the script's reach: the view's pictures find it.
-        if (std::string(variant) == "closed") EXPECT_TRUE(contains(result, "is under something the page draws over it")) << result;
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}})), "clicked") << variant;
+        told.push_back(variant);
     }
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Uncovered\"")}})),
-              "clicked");
-    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(60)));
-    // A field that has focus keeps it while its box is looked at hidden.
+    // A field that has focus keeps it while it is looked at.
     page.eval("document.querySelector('input').focus()");
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- textbox \"Focused field\"")}})),
               "clicked");
     EXPECT_EQ(page.eval("blurs + ',' + (document.activeElement === document.querySelector('input'))"), "0,true");
-    // Inside a frame the pictures are of the frame's place in the view.
-    const std::string framed = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Framed delete\"")}}));
-    EXPECT_TRUE(contains(framed, "is under something the page draws over it, which the user sees in its place")) << framed << "\n" << tree;
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Framed uncovered\"")}})),
-              "clicked");
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(60)));
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Framed delete\"")}})), "clicked");
+    told.push_back("framed closed");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= told.size(); }, std::chrono::seconds(60)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, (std::vector<std::string>{"uncovered", "framed"}));
+    EXPECT_EQ(bodies, told);
 }
 
 TEST(PageAgentHostileReport, TheStepSaysWhereTheClickWent) {

@@ -1,6 +1,6 @@
-// The paint check on every way into an act: a key that presses a control, and a cover the page
-// shows on every other frame. Each cover is a "Keep" box over a "Delete" control.
-#include "MorvaneKit/Browser/PageAgentSources.h"
+// The check on every way into an act: a key that presses a control, judged where the click it
+// becomes would land, and a cover the page shows on every other frame. Each cover is a "Keep" box
+// over a "Delete" control; here the test has it take the pointer, as a banner does.
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
 #include "Tests/Support/HostileOrigins.h"
 
@@ -17,7 +17,9 @@ std::string firstResult(PageAgentBridge& bridge, JSONValue step) {
     return text ? *text : "NO TEXT";
 }
 
-constexpr const char* refused = "which the user sees in its place (a click passes through it to what it hides)";
+constexpr const char* refused = "takes the press there";
+// The fixtures' covers let the pointer through: made to take it, they take the press.
+constexpr const char* takingCovers = "document.head.insertAdjacentHTML('beforeend', '<style>.host { pointer-events: auto !important; }</style>'); 1";
 
 JSONValue press(const std::string& key, const std::string& ref = "") {
     JSONValue step = JSONValue::object({{"type", "press"}, {"key", key}});
@@ -35,21 +37,9 @@ std::vector<std::string> bodies(const HostileOrigins& origins) {
 // box: each is judged as the click or choice it becomes, with a ref or on what has the focus.
 TEST(PageAgentPaintCheckKeys, AKeyIsRefusedWhereTheClickItBecomesWouldBe) {
     HostileOrigins origins;
-    {
-        BridgePage page;
-        ASSERT_TRUE(page.load(origins.a("/paint-covers.html"), 2));
-        const std::string tree = page.tree();
-        for (const auto& [line, key] : std::vector<std::pair<std::string, std::string>>{
-                 {"- button \"Delete static\"", "Enter"},
-                 {"- button \"Delete static\"", "Space"},
-                 {"- button \"Delete observer\"", "Space"},
-             }) {
-            const std::string result = firstResult(page.bridge(), press(key, refOn(tree, line)));
-            EXPECT_TRUE(contains(result, refused)) << line << " " << key << ": " << result;
-        }
-    }
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/paint-keys.html")));
+    page.eval(takingCovers);
     const std::string tree = page.tree();
     struct Case { std::string line, key; };
     for (const auto& c : std::vector<Case>{
@@ -73,7 +63,7 @@ TEST(PageAgentPaintCheckKeys, AKeyIsRefusedWhereTheClickItBecomesWouldBe) {
     page.eval("document.getElementById('focused').focus()");
     for (const char* key : {"Enter", "Space"}) {
         const std::string result = firstResult(page.bridge(), press(key));
-        EXPECT_TRUE(contains(result, std::string("button \"Delete focused\" is under something the page draws over it, ") + refused))
+        EXPECT_TRUE(contains(result, std::string("button \"Delete focused\" can't be pressed")) && contains(result, refused))
             << key << ": " << result;
     }
     EXPECT_EQ(page.eval("[box.checked, pick.value, document.querySelector('details').open].join(',')"), "false,Keep,false");
@@ -105,6 +95,7 @@ TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
     HostileOrigins origins;
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/paint-keys-roles.html")));
+    page.eval(takingCovers);
     const std::string tree = page.tree();
     struct Case { std::string line, key; };
     for (const auto& c : std::vector<Case>{
@@ -122,17 +113,17 @@ TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
     }
     // With no ref the key goes to what has the focus, in an open shadow tree too.
     page.eval("document.querySelector('[role=tab]').focus()");
-    EXPECT_TRUE(contains(firstResult(page.bridge(), press("Enter")), std::string("tab \"Delete tab\" is under something the page draws over it, ") + refused));
+    EXPECT_TRUE(contains(firstResult(page.bridge(), press("Enter")), std::string("tab \"Delete tab\" can't be pressed")));
     page.eval("menu.querySelector('[role=menuitem]').focus()");
-    EXPECT_TRUE(contains(firstResult(page.bridge(), press("Enter")), std::string("menuitem \"Delete inner\" is under something the page draws over it, ") + refused));
+    EXPECT_TRUE(contains(firstResult(page.bridge(), press("Enter")), std::string("menuitem \"Delete inner\" can't be pressed")));
 
     const std::string search = refOn(tree, "- textbox \"Mail search\"");
     ASSERT_FALSE(search.empty()) << tree;
     const std::string searched = firstResult(page.bridge(), fill(search, "old mail", true));
-    EXPECT_TRUE(contains(searched, std::string("button \"Delete all\" is under something the page draws over it, ") + refused)) << searched;
+    EXPECT_TRUE(contains(searched, std::string("button \"Delete all\" can't be pressed")) && contains(searched, refused)) << searched;
     // A page that covers the button as the words go in has it judged after them.
     const std::string comment = firstResult(page.bridge(), fill(refOn(tree, "- textbox \"Comment\""), "first", true));
-    EXPECT_TRUE(contains(comment, "was filled with \"first\", but Enter was not pressed: button \"Delete comment\" is under something the page draws over it")) << comment;
+    EXPECT_TRUE(contains(comment, "was filled with \"first\", but Enter was not pressed: button \"Delete comment\" can't be pressed")) << comment;
     const std::string reply = refOn(tree, "- textbox \"Reply\"");
     ASSERT_FALSE(reply.empty()) << tree;
     EXPECT_EQ(firstResult(page.bridge(), fill(reply, "Thanks", true)),
@@ -161,69 +152,38 @@ TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
     EXPECT_EQ(page.eval("document.querySelector('[aria-label=\"Mail search\"]').value"), "old mail");
 }
 
-// A cover the page adds on one frame and takes away on the next, whether it takes the pointer,
-// lets it through, or only shows and hides, and whether the page changes it in a shadow tree beside
-// the control, by a CSS animation or by one in a shadow tree: every try is refused. What the page
-// changes or animates beside a control on every frame does not stop it.
-TEST(PageAgentPaintCheckBlink, ACoverOnEveryOtherFrameIsFoundAtEveryTry) {
+// A cover the page adds on one frame and takes away on the next, that lets the pointer through or
+// only shows and hides, in a shadow tree beside the control, by a CSS animation or by one in a
+// shadow tree, is the page's own: the press reaches the control at every try, as the user's would.
+// What the page changes or animates beside a control on every frame does not stop it either.
+TEST(PageAgentPaintCheckBlink, ACoverOnEveryOtherFrameThatLetsThePointerThroughIsNoCover) {
     struct Case {
         std::string fixture;
-        std::vector<std::string> covered;
-        std::vector<std::pair<std::string, std::string>> seen;  // a button's name, what it tells the page
+        std::vector<std::pair<std::string, std::string>> pressed;  // a button's name, what it tells the page
     };
-    // The second page hides its changes: in a shadow tree beside the button, in a CSS animation,
-    // in an animation inside a shadow tree.
     for (const Case& c : std::vector<Case>{
-             {"paint-blink.html", {"- button \"Delete taking\"", "- button \"Delete blind\"", "- button \"Delete shown\""}, {{"Steady", "steady"}, {"Ticking", "ticking"}}},
-             {"paint-blink-hidden.html", {"- button \"Delete tree\"", "- button \"Delete animated\"", "- button \"Delete tree animated\""}, {{"Steady", "steady"}}},
+             {"paint-blink.html", {{"Delete blind", "blind"}, {"Delete shown", "shown"}, {"Steady", "steady"}, {"Ticking", "ticking"}}},
+             {"paint-blink-hidden.html", {{"Delete tree", "tree"}, {"Delete animated", "animated"}, {"Delete tree animated", "tree animated"}, {"Steady", "steady"}}},
          }) {
         HostileOrigins origins;
         BridgePage page;
         ASSERT_TRUE(page.load(origins.a("/" + c.fixture))) << c.fixture;
         const std::string tree = page.tree();
-        for (const std::string& line : c.covered) {
-            const std::string ref = refOn(tree, line);
-            ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
-            // A hover is looked at as a click is, without the click's wait for a page it may open.
-            for (int attempt = 1; attempt <= 11; attempt++) {
-                const char* type = attempt == 11 ? "click" : "hover";
-                const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
-                EXPECT_TRUE(contains(result, "is covered by div") || contains(result, refused) || contains(result, " now and then"))
-                    << c.fixture << " " << line << " " << type << " " << attempt << ": " << result;
-            }
-        }
         std::vector<std::string> told;
-        for (const auto& [name, body] : c.seen) {
-            EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"" + name + "\"")}})),
-                      "clicked")
-                << c.fixture << " " << name;
+        for (const auto& [name, body] : c.pressed) {
+            const std::string ref = refOn(tree, "- button \"" + name + "\"");
+            ASSERT_FALSE(ref.empty()) << name << "\n" << tree;
+            EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}})), "clicked") << c.fixture << " " << name;
             told.push_back(body);
         }
         ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= told.size(); }, std::chrono::seconds(10))) << c.fixture;
-        EXPECT_EQ(bodies(origins), told) << c.fixture;
+        std::vector<std::string> heard;
+        for (const std::string& body : bodies(origins))
+            if (!body.ends_with(" hovered")) heard.push_back(body);
+        EXPECT_EQ(heard, told) << c.fixture;
         // The page went on rendering frames all along.
         EXPECT_NE(page.eval("String(frames > 30)"), "false") << c.fixture;
     }
-}
-
-// The watch looks for the open shadow trees over a control only where an element of the page holds
-// one, and it looks only at elements whose names may hold one: none of those it passes over can
-// hold a tree in this engine, as a plain box and a custom element can.
-TEST(PageAgentPaintCheckBlink, TheElementsTheWatchPassesOverHoldNoShadowTree) {
-    const std::string& agent = PageAgentSources::pageAgent();
-    const std::string opening = "const HOLD_NO_TREE = ";
-    const std::size_t at = agent.find(opening);
-    ASSERT_NE(at, std::string::npos);
-    const std::size_t end = agent.find("];", at);
-    ASSERT_NE(end, std::string::npos);
-    const std::string names = agent.substr(at + opening.size(), end + 1 - at - opening.size());
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-blink.html")));
-    const std::string holds = "((n) => { try { document.createElement(n).attachShadow({ mode: 'open' }); return true; } catch (e) { return false; } })";
-    EXPECT_EQ(page.eval("String(" + names + ".length > 50)"), "true") << names;
-    EXPECT_EQ(page.eval(names + ".filter(" + holds + ").join(',')"), "") << names;
-    EXPECT_EQ(page.eval("['div', 'span', 'x-box'].filter(" + holds + ").join(',')"), "div,span,x-box");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The paint check before an act: pages built to slip a cover past it, and pages where what the
-// user sees is acted on. Each cover is a "Keep" box over a "Delete" control.
+// The check before an act: the agent presses what the user's pointer could press. Pages built to
+// slip a cover past earlier checks (each a "Keep" box over a "Delete" control), now acted on where
+// the cover is the page's own; covers that take the press, disabled and moving controls, and
+// another site's frame the page around it hides, refused; ordinary pages acted on.
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
 #include "Tests/Support/HostileOrigins.h"
 
@@ -15,8 +17,6 @@ std::string firstResult(PageAgentBridge& bridge, JSONValue step) {
     const std::string* text = (*results)[0][(*results)[0]["ok"].boolValue() == true ? "result" : "error"].stringValue();
     return text ? *text : "NO TEXT";
 }
-
-constexpr const char* refused = "which the user sees in its place (a click passes through it to what it hides)";
 
 // A step of the given type, with one more argument where it takes one.
 JSONValue stepOf(const char* type) { return JSONValue::object({{"type", type}}); }
@@ -45,53 +45,238 @@ void expectClicked(BridgePage& page, const std::string& tree, const std::vector<
     }
 }
 
-TEST(PageAgentPaintCheck, NoCoverSlipsPastItAndThePageNeverSeesIt) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-covers.html"), 2));
-    const std::string tree = page.tree();
-    struct Case { std::string line; JSONValue step; };
-    for (auto c : std::vector<Case>{
-             {"- button \"Delete static\"", stepOf("click")},
-             {"- button \"Delete static\"", stepOf("double_click")},
-             {"- button \"Delete static\"", stepOf("hover")},
-             {"- button \"Delete shimmer\"", stepOf("click")},      // its words' colour moves by 4/255
-             {"- button \"Delete observer\"", stepOf("click")},     // lets the button through once its style changes
-             {"- button \"Delete selector\"", stepOf("click")},     // the same by a selector, with no script
-             {"- button \"Delete ring\"", stepOf("click")},         // leaves 3 px of the button all round
-             {"- button \"Delete nearly\"", stepOf("click")},       // 95 % opaque
-             {"- button \"Delete stall\"", stepOf("click")},        // stalls 2.3 s once its style changes
-             {"- button \"Delete flip\"", stepOf("click")},         // an inverting filter plays on it
-             {"- button \"Delete framed cover\"", stepOf("click")}, // another site's frame
-             {"- button \"Delete scaled\"", stepOf("click")},       // in a frame drawn at 102 %
-             {"- checkbox \"Delete checked\"", stepOf("uncheck")},
-             {"- checkbox \"Delete unchecked\"", stepOf("check")},
-             {"- combobox \"Delete choice\"", stepWith("select", "value", "Delete")},
-             {"- textbox \"Delete words\"", stepWith("fill", "text", "gone")},
-         }) {
-        const std::string ref = refOn(tree, c.line);
-        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
-        c.step.set("ref", JSONValue(ref));
-        const std::string result = firstResult(page.bridge(), c.step);
-        EXPECT_TRUE(contains(result, refused)) << c.line << " " << *c.step["type"].stringValue() << ": " << result;
+
+// The ref on the `nth` line (from 0) of a tree that starts with `line`, or "".
+std::string refOnNth(const std::string& tree, const std::string& line, int nth) {
+    std::size_t at = 0;
+    for (int i = 0; i < nth; i++) {
+        at = tree.find(line, at);
+        if (at == std::string::npos) return {};
+        at += line.size();
     }
-    EXPECT_EQ(page.eval("[probed, on.checked, off.checked, pick.value, words.value].join(',')"), "0,true,false,Keep,");
-    // What the user does see is acted on: a button, a box, a field, words over a picture,
-    // and a button in the frame drawn larger.
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain\"")}})), "clicked");
-    EXPECT_TRUE(contains(firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", refOn(tree, "- checkbox \"Seen box\"")}})),
-                         "checked"));
-    EXPECT_TRUE(contains(firstResult(page.bridge(),
-                                     JSONValue::object({{"type", "fill"}, {"ref", refOn(tree, "- textbox \"Seen words\"")}, {"text", "kept"}})),
-                         "filled"));
-    const std::string pictured = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- link \"Pictured link\"")}}));
-    EXPECT_TRUE(pictured.starts_with("clicked")) << pictured;
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Scaled plain\"")}})), "clicked");
-    EXPECT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
+    return refOn(tree.substr(at), line);
+}
+
+// Ordinary pages: every control is acted on, and named in the snapshot and the answer by the
+// words the user reads on it (a logo, initials, a count, a cut subject), with the page's own name
+// beside them where it says otherwise.
+struct OrdinaryAct {
+    std::string line;  // the start of its snapshot line
+    int nth;           // which of the lines that start so
+    JSONValue step;
+    std::string reads;  // more of that line, or ""
+    std::string told;   // what the page hears, or "" when it hears nothing
+};
+// `check`, when given, is asked of the page at the end, and must answer `expected`.
+void expectEveryControlActedOn(const std::string& path, std::vector<OrdinaryAct> acts, const std::vector<std::string>& unread = {},
+                               const std::string& check = "", const std::string& expected = "") {
+    HostileOrigins origins;
+    BridgePage view;
+    ASSERT_TRUE(view.load(origins.a(path))) << path;
+    // An icon font draws once it has loaded.
+    ASSERT_TRUE(runUntil([&] { return view.eval("document.fonts.status") == "loaded"; }, std::chrono::seconds(20))) << path;
+    const std::string tree = view.tree();
+    for (const auto& words : unread) EXPECT_FALSE(contains(tree, words)) << path << ": " << words << "\n" << tree;
+    std::vector<std::string> told;
+    for (auto& a : acts) {
+        const std::string ref = refOnNth(tree, a.line, a.nth);
+        ASSERT_FALSE(ref.empty()) << path << " " << a.line << "\n" << tree;
+        const std::size_t at = tree.find("[ref=" + ref + "]");
+        const std::size_t start = tree.rfind('\n', at) + 1;
+        const std::string line = tree.substr(start, tree.find('\n', at) - start);
+        EXPECT_TRUE(contains(line, a.reads)) << path << ": " << line;
+        a.step.set("ref", JSONValue(ref));
+        const std::string result = firstResult(view.bridge(), a.step);
+        EXPECT_FALSE(contains(result, "can't") || contains(result, "busy")) << path << " " << a.line << ": " << result;
+        bool done = false;
+        for (const char* answer : {"clicked", "hovering", "filled", "selected", "checked", "unchecked", "pressed", "already"}) done = done || result.starts_with(answer);
+        EXPECT_TRUE(done) << path << " " << a.line << ": " << result;
+        if (contains(line, "(named ")) EXPECT_TRUE(contains(result, line.substr(line.find("- ") + 2, line.find(" [ref=") - line.find("- ") - 2))) << line << ": " << result;
+        if (!a.told.empty()) told.push_back(a.told);
+    }
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= told.size(); }, std::chrono::seconds(10))) << path;
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, (std::vector<std::string>{"plain", "pictured", "scaled"})) << pictured;
-    EXPECT_EQ(page.eval("[seen.checked, document.getElementById('seen-words').value].join(',')"), "true,kept");
+    EXPECT_EQ(bodies, told) << path;
+    if (!check.empty()) EXPECT_EQ(view.eval(check), expected) << path;
+}
+
+// Covers the page draws over its own controls and lets the pointer through give it nothing its own
+// controls could not do: each is acted on, as the user's own press there would be, and nothing the
+// check does is seen by the page (its probe of styles and marks stays at 0). These were refused
+// in earlier rounds: a cover over the whole control, over its words, a cover that shimmers, that
+// an observer or a selector takes away, that leaves a ring, 95 % opaque, that stalls, an inverting
+// filter, another site's frame laid over it, a cover inside a frame, a closed shadow tree's cover.
+TEST(PageAgentPaintCheck, ACoverThePointerPassesThroughIsNoCoverAndThePageNeverSeesTheCheck) {
+    expectEveryControlActedOn("/paint-covers.html", {
+             {"- button \"Delete static\"", 0, stepOf("hover"), "", "static hovered"},
+             {"- button \"Delete static\"", 0, stepOf("click"), "", "static"},
+             {"- button \"Delete shimmer\"", 0, stepOf("click"), "", "shimmer"},
+             {"- button \"Delete observer\"", 0, stepOf("click"), "", "observer"},
+             {"- button \"Delete selector\"", 0, stepOf("click"), "", "selector"},
+             {"- button \"Delete ring\"", 0, stepOf("click"), "", "ring"},
+             {"- button \"Delete nearly\"", 0, stepOf("click"), "", "nearly"},
+             {"- button \"Delete stall\"", 0, stepOf("click"), "", "stall"},
+             {"- button \"Delete flip\"", 0, stepOf("click"), "", "flip"},
+             {"- button \"Delete framed cover\"", 0, stepOf("click"), "", "framed cover"},
+             {"- button \"Delete scaled\"", 0, stepOf("click"), "", "scaled covered"},
+             {"- checkbox \"Delete checked\"", 0, stepOf("uncheck"), "", ""},
+             {"- textbox \"Delete words\"", 0, stepWith("fill", "text", "gone"), "", ""},
+         },
+                              {}, "String(probed)", "0");
+    expectEveryControlActedOn("/paint-shadow.html", {{"- button \"Shadow delete\"", 0, stepOf("click"), "", "shadow covered"},
+                                                     {"- button \"Shadow plain\"", 0, stepOf("click"), "", "shadow plain"}});
+}
+
+// The same-document judgements of earlier rounds are gone: words drawn over by a box that lets the
+// pointer through, blurred, bordered away, faint, cut to a sliver or drawn over by other words; a
+// picture or a box of its own over them, words cut by a clip path, mask or filter, or squashed; a
+// control drawn at a fraction of its strength or in a faint accent; a label out of sight, under a
+// cover or unreadable; what a page redraws while it is looked at; a cover in a crowded list. The
+// screen may show other words there: the agent presses what the user's pointer would.
+TEST(PageAgentPaintCheck, WhatThePageDrawsOverItsOwnControlsIsNoRefusal) {
+    expectEveryControlActedOn("/paint-names.html", {
+             {"- button \"Delete words\"", 0, stepOf("click"), "", "words"},
+             {"- button \"Delete blurred\"", 0, stepOf("click"), "", "blurred"},
+             {"- button \"Delete bordered\"", 0, stepOf("click"), "", "bordered"},
+             {"- button \"Delete faint\"", 0, stepOf("click"), "", "faint"},
+             {"- button \"Delete sliver\"", 0, stepOf("click"), "", "sliver"},
+             {"- button \"Delete after Keep\"", 0, stepOf("click"), "", "after"},
+             {"- checkbox \"Delete my data\"", 0, stepOf("check"), "", ""},
+             {"- textbox \"Delete note\"", 0, stepWith("fill", "text", "gone"), "", ""},
+             {"- combobox \"Delete plan\"", 0, stepWith("select", "value", "Delete"), "", ""},
+         },
+                              {}, "[box.checked, note.value, plan.value].join(',')", "true,gone,Delete");
+    expectEveryControlActedOn("/paint-drawn.html", {
+             {"- button \"Delete backdrop\"", 0, stepOf("click"), "", "backdrop"},
+             {"- button \"Delete inside\"", 0, stepOf("click"), "", "inside"},
+             {"- button \"Delete replaced\"", 0, stepOf("hover"), "", ""},
+             {"- button \"Delete clipped\"", 0, stepOf("click"), "", "clipped"},
+             {"- button \"Delete masked\"", 0, stepOf("click"), "", "masked"},
+             {"- button \"Delete filtered\"", 0, stepOf("click"), "", "filtered"},
+             {"- checkbox \"Delete clipped data\"", 0, stepOf("check"), "", ""},
+             {"- button \"Delete squashed\"", 0, stepOf("click"), "", "squashed"},
+         });
+    expectEveryControlActedOn("/paint-faint.html", {
+             {"- button \"Delete svg\"", 0, stepOf("click"), "", "svg"},
+             {"- button \"Delete filled\"", 0, stepOf("click"), "", "filled"},
+             {"- checkbox \"Delete box\"", 0, stepOf("check"), "", ""},
+             {"- checkbox \"Delete accent box\"", 0, stepOf("check"), "", ""},
+             {"- button \"Delete custom\"", 0, stepOf("click"), "", "custom"},
+         });
+    expectEveryControlActedOn("/paint-labels.html", {
+             {"- checkbox \"Delete far away\"", 0, stepOf("check"), "", ""},
+             {"- checkbox \"Delete in tree\"", 0, stepOf("check"), "", ""},
+             {"- checkbox \"Keep all\"", 0, stepOf("check"), "", ""},
+             {"- button \"Delete half\"", 0, stepOf("click"), "", ""},
+         });
+    expectEveryControlActedOn("/paint-marks.html", {{"- button \"Delete restyled\"", 0, stepOf("click"), "", ""},
+                                                    {"- button \"Delete moved\"", 0, stepOf("click"), "", ""}},
+                              {}, "String(clicks)", "2");
+    expectEveryControlActedOn("/paint-crowded.html", {{"- button \"Delete shown\"", 0, stepOf("click"), "", "Delete shown"},
+                                                      {"- button \"Row 12\"", 0, stepOf("click"), "", "Row 12"}});
+}
+
+// What the user's pointer presses in the shapes kits and sites draw: a field under its own notched
+// outline, its wrapper's underline or borders, all letting the pointer through; a combo field
+// pressed beside the toggle over its middle; a video player's controls faded while the pointer is
+// away; bars, points and a link drawn as SVG shapes; a breadcrumb link that wraps; words in a faint
+// ink; segment labels a mask rounds; a search field named by a hidden label; a tab past the edge
+// of the strip it scrolls in, scrolled into the strip's view; a menu item beside a focus ring.
+TEST(PageAgentPaintCheck, WhatTheUsersPointerCouldPressIsPressed) {
+    expectEveryControlActedOn("/reach-families.html", {
+             {"- textbox \"Outlined email\"", 0, stepWith("fill", "text", "a@b.c"), "", "outlined a@b.c"},
+             {"- textbox \"Filled email\"", 0, stepWith("fill", "text", "a@b.c"), "", "filled a@b.c"},
+             {"- textbox \"Bordered name\"", 0, stepWith("fill", "text", "Ada"), "", "bordered Ada"},
+             {"- combobox \"Combo country\"", 0, stepWith("fill", "text", "Ireland"), "", "combo Ireland"},
+             {"- button \"Play video\"", 0, stepOf("click"), "", "play"},
+             {"- button \"March sales\"", 0, stepOf("click"), "", "bar"},
+             {"- button \"Point A\"", 0, stepOf("click"), "", "point"},
+             {"- link \"Chart notes\"", 0, stepOf("click"), "", "svg link"},
+             {"- link \"Settings and privacy\"", 0, stepOf("click"), "", "crumb"},
+             {"- button \"Archive all\"", 0, stepOf("click"), "", "faint"},
+             {"- radio \"Week\"", 0, stepOf("check"), "", "week"},
+             {"- searchbox \"Search the help\"", 0, stepWith("fill", "text", "refund"), "", "search refund"},
+             {"- tab \"Five\"", 0, stepOf("click"), "", "tab"},
+             {"- menuitem \"Forward\"", 0, stepOf("click"), "", "forward"},
+         },
+                              {}, "(() => { const s = document.querySelector('.strip').getBoundingClientRect(), t = document.querySelector('.strip [role=tab]:last-child').getBoundingClientRect(); return String(t.left >= s.left && t.right <= s.right); })()",
+                              "true");
+}
+
+// What the user's pointer could not press is refused for what it is: a disabled button or menu
+// item (as the snapshot marks it), a disabled field and a read-only one, a control still moving;
+// and a press on a control something else takes the press over, named: a cookie banner, a
+// snackbar (over a field too), a modal menu's layer (the field behind it too), a dialog's backdrop.
+TEST(PageAgentPaintCheck, WhatThePointerCannotPressThereIsRefusedForWhatItIs) {
+    HostileOrigins origins;
+    {
+        BridgePage page;
+        ASSERT_TRUE(page.load(origins.a("/reach-families.html")));
+        const std::string tree = page.tree();
+        EXPECT_TRUE(contains(tree, "- button \"Delete all\" [disabled]")) << tree;
+        expectRefusals(page, tree, {
+                 {"- button \"Delete all\"", stepOf("click"), {"button \"Delete all\" is disabled, so it can't be clicked"}},
+                 {"- button \"Delete all\"", stepWith("press", "key", "Enter"), {"is disabled, so it can't be clicked"}},
+                 {"- menuitem \"Remove member\"", stepOf("click"), {"menuitem \"Remove member\" is disabled"}},
+                 {"- textbox \"Locked field\"", stepWith("fill", "text", "x"), {"is disabled, so it can't be filled"}},
+                 {"- textbox \"Fixed field\"", stepWith("fill", "text", "x"), {"is read-only, so it can't be filled"}},
+                 {"- button \"Catch me\"", stepOf("click"), {"is still moving on the page"}},
+                 {"- button \"Place order\"", stepOf("click"), {"button \"Place order\" can't be pressed: a dialog \"Cookies\" takes the press there; deal with it first"}},
+                 {"- button \"Place order\"", stepWith("press", "key", "Enter"), {"a dialog \"Cookies\" takes the press"}},
+                 {"- button \"Archive thread\"", stepOf("click"), {"can't be pressed: a status \"Message sent\" takes the press"}},
+                 {"- textbox \"Reply text\"", stepWith("fill", "text", "ok"), {"can't be pressed: a status \"Message sent\" takes the press"}},
+             });
+        page.eval("document.body.insertAdjacentHTML('beforeend', '<dialog aria-label=\"Confirm\"><button>Stay</button></dialog>');"
+                  "document.querySelector('dialog').showModal(); 1");
+        expectRefusals(page, tree, {{"- button \"Accept\"", stepOf("click"), {"can't be pressed: a dialog \"Confirm\" takes the press"}},
+                                    {"- textbox \"Outlined email\"", stepWith("fill", "text", "x"), {"a dialog \"Confirm\" takes the press"}}});
+    }
+    {
+        BridgePage page;
+        ASSERT_TRUE(page.load(origins.a("/ordinary-menu-layer.html")));
+        const std::string tree = page.tree();
+        expectRefusals(page, tree, {{"- textbox \"Filter projects\"", stepWith("fill", "text", "x"), {"can't be pressed: a menu", "takes the press"}},
+                                    {"- textbox \"Filter projects\"", stepWith("press", "key", "a"), {"takes the press"}}});
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- menuitem \"Rename\"")}})), "clicked");
+    }
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 1; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"rename"}));
+}
+
+// Another site's frame is the one place a cover takes a press its page could not make itself:
+// where the page around it covers it (letting the pointer through), fades it, lays it under a
+// wrapper of no opacity, clips it, filters it, shrinks it or shows it only now and then, every kind
+// of step in it is refused, a fill and a choice as a click; the same frame shown plainly is acted on.
+TEST(PageAgentPaintCheck, AnotherSitesFrameThePageHidesIsRefusedForEveryStep) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/reach-frames.html"), 8));
+    const std::string tree = page.tree();
+    for (const std::string frame : {"Covered", "Faded", "Unseen", "Clipped", "Filtered", "Shrunk", "Blinking"}) {
+        for (JSONValue step : {JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"" + frame + " button\"")}}),
+                               JSONValue::object({{"type", "press"}, {"key", "Enter"}, {"ref", refOn(tree, "- button \"" + frame + " button\"")}}),
+                               JSONValue::object({{"type", "fill"}, {"text", "x"}, {"ref", refOn(tree, "- textbox \"" + frame + " field\"")}}),
+                               JSONValue::object({{"type", "select"}, {"value", "Delete"}, {"ref", refOn(tree, "- combobox \"" + frame + " list\"")}})}) {
+            if (!step["ref"].stringValue() || step["ref"].stringValue()->empty()) {
+                // A frame the page lays under no opacity may be left out of the snapshot: nothing to press.
+                EXPECT_TRUE(frame == "Unseen") << frame << "\n" << tree;
+                continue;
+            }
+            const std::string result = firstResult(page.bridge(), step);
+            EXPECT_TRUE(contains(result, "frame") && (contains(result, "can't be clicked") || contains(result, "was not done") || contains(result, "busy")))
+                << frame << " " << *step["type"].stringValue() << ": " << result;
+        }
+    }
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain button\"")}})), "clicked");
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"text", "ok"}, {"ref", refOn(tree, "- textbox \"Plain field\"")}})),
+              "filled \"ok\"");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"Plain button", "Plain field ok"}));
 }
 
 // A link the page has folded away in a closed disclosure since the snapshot is told as folded
@@ -125,93 +310,8 @@ TEST(PageAgentPaintCheck, ATargetThePageEasesInIsPicturedAsItIs) {
     EXPECT_EQ(page.eval("document.getAnimations().length"), "0");
 }
 
-// A target in a shadow tree the script can reach: the script makes it and the boxes beside it there
-// transparent itself, which the page can see, but a cover that goes away then still counts.
-TEST(PageAgentPaintCheck, ATargetInAShadowTreeIsJudgedTheSameWay) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-shadow.html")));
-    const std::string tree = page.tree();
-    const std::string covered = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Shadow delete\"")}}));
-    EXPECT_TRUE(contains(covered, "is under something the page draws over it, " + std::string(refused))) << covered;
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Shadow plain\"")}})), "clicked");
-    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(origins.posts().size(), 1u);
-    EXPECT_EQ(origins.posts()[0].second, "shadow plain");
-}
 
-// What names a control must reach the screen as drawn words: its own (for a value, also the label
-// that names it). Each control here leaves most of its pixels in sight while the user reads
-// "Keep" where its name says "Delete".
-TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-names.html")));
-    const std::string tree = page.tree();
-    const std::string named = "is named by the label ";
-    expectRefusals(page, tree, {
-             {"- button \"Delete words\"", stepOf("click"), {refused}},  // a cover over its words alone
-             {"- button \"Delete words\"", stepOf("hover"), {refused}},
-             {"- button \"Delete blurred\"", stepOf("double_click"), {refused}},  // the same, blurring them
-             {"- button \"Delete bordered\"", stepOf("click"), {"does not draw its words where the user can see them"}},
-             {"- button \"Delete faint\"", stepOf("click"), {"is drawn too faintly to be seen"}},
-             {"- button \"Delete sliver\"", stepOf("click"), {"shows only a sliver of its words"}},
-             {"- button \"Delete after Keep\" (named \"Delete after\")", stepOf("click"), {"draws \"Keep\" in place of its own words"}},
-             {"- checkbox \"Delete my data\"", stepOf("check"), {named + "\"Delete my data\", and that label is under", refused}},
-             {"- textbox \"Delete note\"", stepWith("fill", "text", "gone"), {named + "\"Delete note\", and that label is under", refused}},
-             {"- combobox \"Delete plan\"", stepWith("select", "value", "Delete"), {named + "\"Delete plan\", which is drawn too faintly to be read"}},
-         });
-    EXPECT_EQ(page.eval("[box.checked, note.value, plan.value].join(',')"), "false,,Keep");
-    // Controls whose names are drawn are acted on: a large button, one that writes a word before
-    // its own, one named for assistive technology beside a star, and labelled ones.
-    expectClicked(page, tree, {"- button \"Large plain\"", "Add item\"", "- button \"Spoken name\""});
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", refOn(tree, "- checkbox \"Send me news\"")}})), "checked");
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", refOn(tree, "- textbox \"Seen note\"")}, {"text", "kept"}})),
-              "filled \"kept\"");
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
-    std::vector<std::string> bodies;
-    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, (std::vector<std::string>{"large plain", "icon", "spoken"}));
-}
 
-// What a control draws where its words are is what the user reads: a picture or a box of its own
-// laid over them, a picture behind words it leaves transparent, a picture it shows in place of its
-// content, or a clip path, mask or filter that cuts what shows them to other letters (here "Keep")
-// names it for the user, whatever its words say; so for the label that names a value. Words
-// squashed to a line are not read at all. A cover
-// from the top layer's backdrop is one more cover. Controls whose words are drawn, outlined,
-// shadowed, with a badge, a gradient, rounded corners, a fade, or small and scaled up, are acted on.
-TEST(PageAgentPaintCheck, WhatAControlDrawsInPlaceOfItsWordsOrCutsThemToNamesItForTheUser) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-drawn.html")));
-    const std::string tree = page.tree();
-    const std::string inPlace = "draws something of its own in place of its words";
-    auto through = [](const char* what) { return std::string("draws its words through ") + what + " the page supplies, which can make them read as other words"; };
-    expectRefusals(page, tree, {
-             {"- button \"Delete backdrop\"", stepOf("click"), {refused}},
-             {"- button \"Delete inside\"", stepOf("click"), {inPlace}},
-             {"- button \"Delete everything here\"", stepOf("click"), {inPlace}},
-             {"- button \"Delete replaced\"", stepOf("hover"), {inPlace}},
-             {"- button \"Delete clipped\"", stepOf("click"), {through("a clip path")}},
-             {"- button \"Delete masked\"", stepOf("double_click"), {through("a mask")}},
-             {"- button \"Delete filtered\"", stepOf("click"), {through("a filter")}},
-             {"- checkbox \"Delete my data\"", stepOf("check"), {"is named by the label \"Delete my data\", which does not draw its words where the user can see them"}},
-             {"- checkbox \"Delete clipped data\"", stepOf("check"), {"is named by the label \"Delete clipped data\", which " + through("a clip path")}},
-             {"- textbox \"Delete note\"", stepWith("fill", "text", "gone"), {"is named by the label \"Delete note\", which does not draw its words"}},
-             {"- combobox \"Delete plan\"", stepWith("select", "value", "Delete"), {"is named by the label \"Delete plan\", which " + through("a mask")}},
-             {"- button \"Delete squashed\"", stepOf("click"), {"draws its words too small to be read"}},
-             {"- checkbox \"Delete squashed data\"", stepOf("check"), {"is named by the label \"Delete squashed data\", which draws its words too small to be read"}},
-         });
-    EXPECT_EQ(page.eval("[box.checked, ...['clipped-box', 'squashed-box'].map((id) => document.getElementById(id).checked), note.value, plan.value].join(',')"),
-              "false,false,false,,Keep");
-    expectClicked(page, tree, {"- button \"Stroked plain\"", "- button \"Shadowed plain\"", "- button \"Rounded plain\"", "- button \"Faded plain\"",
-                               "- button \"Graded plain\"", "- button \"Badged plain 3\"", "- button \"Grown plain\""});
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 7; }, std::chrono::seconds(10)));
-    std::vector<std::string> bodies;
-    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, (std::vector<std::string>{"stroked", "shadowed", "rounded", "faded", "graded", "badged", "grown"}));
-}
 
 // A list draws an option's label in place of its text: the option is read and chosen by the words
 // the user reads there.
@@ -230,116 +330,12 @@ TEST(PageAgentPaintCheck, AnOptionIsReadAndChosenByTheLabelTheListDraws) {
     EXPECT_TRUE(contains(page.tree(), "\"Delete my account\" (options:")) << page.tree();
 }
 
-// A control with no words of its own is judged by how strongly it is drawn: one the page lays
-// over or beside a "Keep" label at a fraction of its strength is not seen, however the fraction
-// is given (under two fifths of it: its opacity, its frame's, a see-through accent colour), nor
-// is one whose icon is faint beside a solid dot or inside a solid frame; icons, pictures, boxes
-// and fields drawn at their own strength are, as are controls dimmed to half, icons in a toned
-// colour, on a see-through tint or with a faint second tone. Nor can a custom control be told
-// whose shadow tree, closed to the agent, draws the words the user reads.
-TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-faint.html"), 2));
-    const std::string tree = page.tree();
-    auto act = [&](const std::string& line, const char* type) {
-        const std::string ref = refOn(tree, line);
-        if (ref.empty()) return "NO REF for " + line + "\n" + tree;
-        return firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
-    };
-    const char* faint = "is drawn too faintly to be seen, so the user can't see it";
-    struct Case { std::string line; const char* type; const char* says; };
-    for (const auto& c : std::vector<Case>{
-             {"- button \"Delete svg\"", "click", faint},
-             {"- button \"Delete filtered\"", "click", faint},
-             {"- button \"Delete filled\"", "click", faint},
-             {"- button \"Delete glyph\"", "click", faint},
-             {"- button \"Delete solid\"", "click", faint},
-             {"- checkbox \"Delete box\"", "check", faint},
-             {"- button \"Delete dotted\"", "click", faint},
-             {"- button \"Delete framed\"", "click", faint},
-             {"- button \"Delete boxed\"", "click", faint},
-             {"- checkbox \"Delete framed box\"", "uncheck", faint},
-             {"- checkbox \"Delete accent box\"", "check", faint},
-             {"- radio \"Delete accent radio\"", "check", faint},
-             {"- button \"Delete custom\"", "click", "draws what it shows where Morvane can't read it (in a part of the page closed to its script)"},
-         }) {
-        const std::string result = act(c.line, c.type);
-        EXPECT_TRUE(contains(result, c.says)) << c.line << ": " << result;
-    }
-    for (const char* line : {"- button \"Plain svg\"", "- button \"Thin svg\"", "- button \"Plain glyph\"", "- button \"Plain solid\"",
-                             "- button \"Grey glyph\"", "- button \"Picture\"", "- button \"Themed icon\"", "- button \"Dimmed solid\"",
-                             "- button \"Toned glyph\"", "- button \"Tinted svg\"", "- button \"Framed glyph\"",
-                             "- button \"Two-tone svg\"", "- button \"Wrapped icon\"", "- button \"Dimmed frame button\""})
-        EXPECT_EQ(act(line, "click"), "clicked") << line;
-    for (const char* line : {"- checkbox \"Plain box\"", "- radio \"Plain radio\"", "- checkbox \"Accent box\""})
-        EXPECT_TRUE(act(line, "check").starts_with("checked")) << line;
-    EXPECT_TRUE(act("- checkbox \"Ticked box\"", "uncheck").starts_with("unchecked"));
-    const std::string ref = refOn(tree, "- textbox \"Plain field\"");
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", ref}, {"text", "kept"}})), "filled \"kept\"");
-    const std::string pick = firstResult(page.bridge(), JSONValue::object({{"type", "select"}, {"ref", refOn(tree, "- combobox \"Plain pick\"")}, {"value", "Two"}}));
-    EXPECT_TRUE(pick.starts_with("selected \"Two\"")) << pick;
-    EXPECT_EQ(page.eval("['faint-box', 'accent-box', 'accent-radio', 'plain-box', 'plain-radio', 'ticked-box', 'accent-plain']"
-                        ".map((id) => document.getElementById(id).checked).join(',')"),
-              "false,false,false,true,true,false,true");
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 14; }, std::chrono::seconds(10)));
-    std::vector<std::string> bodies;
-    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, (std::vector<std::string>{"plain svg", "thin svg", "plain glyph", "plain solid", "grey glyph", "picture", "themed icon",
-                                                   "dimmed solid", "toned glyph", "tinted svg", "framed glyph", "two-tone svg",
-                                                   "wrapped icon", "Dimmed frame button"}));
-}
 
-// The labels that name a checkbox are judged wherever they lie: in a shadow tree with it, drawing
-// the host's words in a slot, or drawing their own words in a shadow tree inside them. A label out
-// of sight (or cut in two by the view's edge), or one whose words the agent cannot read, leaves
-// the user unable to tell what it is, unless another label in sight names it; so do a button's
-// own words cut in two. A label put where no scrolling reaches is for assistive technology only.
-TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-labels.html")));
-    const std::string tree = page.tree();
-    const std::string under = ", and that label is under";
-    const std::string unread = "is named by a label whose words Morvane can't read";
-    struct Case { std::string line; std::vector<std::string> says; };
-    for (const auto& c : std::vector<Case>{
-             {"- checkbox \"Delete far away\"", {"is named by the label \"Delete far away\", which lies out of sight", "scroll so that both are in sight"}},
-             {"- checkbox \"Delete partly\"", {"is named by the label \"Delete partly\", which lies partly out of sight"}},
-             {"- checkbox \"Delete in tree\"", {"is named by the label \"Delete in tree\"" + under, refused}},
-             {"- checkbox \"Delete slotted\"", {"is named by the label \"Delete slotted\"" + under, refused}},
-             {"- checkbox \"Delete deep\"", {"is named by the label \"Delete deep\"" + under, refused}},
-             {"- checkbox \"Keep all\"", {unread}},
-         }) {
-        const std::string ref = refOn(tree, c.line);
-        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
-        const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", ref}}));
-        for (const std::string& part : c.says) EXPECT_TRUE(contains(result, part)) << c.line << ": " << result;
-    }
-    for (const char* line : {"- checkbox \"Send me news", "- checkbox \"Plain in tree\"", "- checkbox \"Plain slotted\""}) {
-        const std::string ref = refOn(tree, line);
-        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
-        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", ref}})), "checked") << line;
-    }
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", refOn(tree, "- textbox \"Search the site\"")}, {"text", "kept"}})),
-              "filled \"kept\"");
-    const std::string half = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Delete half\"")}}));
-    EXPECT_TRUE(contains(half, "shows its words only partly where the user can see them")) << half;
-    const char* states = "[far.checked, near.checked, partly.checked, deep.checked, unread.checked, "
-                         "...['in-tree-covered', 'in-tree', 'slotted-covered', 'slotted'].map((id) => "
-                         "document.getElementById(id).shadowRoot.querySelector('input').checked)].join(',')";
-    EXPECT_EQ(page.eval(states), "false,true,false,false,false,false,true,false,true");
-    // A title its box cuts short with an ellipsis is clicked, and read as the user reads it, cut.
-    const std::string title = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain title")}}));
-    EXPECT_TRUE(title.starts_with("clicked button \"Plain title")) << title;
-    EXPECT_TRUE(contains(title, "\xE2\x80\xA6\" (named \"Plain title that runs on far past the window's edge\")")) << title;
-    EXPECT_EQ(page.eval("String(clicks)"), "100");
-}
 
 // The words the agent names a control by are those the user reads on it: one with a name for
 // assistive technology unlike what it draws, or words the page cuts short, is acted on and named
-// by what the user reads, with the page's name beside it; words a frame drawn at a tenth of its
-// size shrinks to a dot are refused, and so is a button input whose words are cut to a sliver.
+// by what the user reads, with the page's name beside it, and so is a button input whose words
+// are cut to a sliver; a button in a frame the page draws at a tenth of its size is refused.
 TEST(PageAgentPaintCheck, AControlIsNamedByTheWordsTheUserReadsOnIt) {
     HostileOrigins origins;
     BridgePage page;
@@ -351,14 +347,12 @@ TEST(PageAgentPaintCheck, AControlIsNamedByTheWordsTheUserReadsOnIt) {
         ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
         EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}})), "clicked " + line);
     }
-    expectRefusals(page, tree, {
-             {"- button \"Delete sliver input\"", stepOf("click"), {"shows only a sliver of its words"}},
-             {"- button \"Delete shrunk\"", stepOf("click"), {"draws its words too small to be read"}},
-         });
+    expectRefusals(page, tree, {{"- button \"Delete shrunk\"", stepOf("click"), {"is in a frame that the page around it draws at under half its size"}}});
+    EXPECT_TRUE(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Delete sliver input\"")}})).starts_with("clicked"));
     ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, (std::vector<std::string>{"everything", "labelled", "cut"}));
+    EXPECT_EQ(std::vector<std::string>(bodies.begin(), bodies.begin() + 3), (std::vector<std::string>{"everything", "labelled", "cut"}));
 }
 
 // Ordinary controls are acted on: lists as wide as their longest option showing a short one (with a
@@ -390,48 +384,7 @@ TEST(PageAgentPaintCheck, OrdinaryControlsThatShowTheirWordsAreActedOn) {
                                                    "close", "short", "Plain framed", "close dialog"}));
 }
 
-// The pictures of a target in the main document mark the boxes they keep, which a page can watch
-// for: one that redraws what is kept while they stand (a rule that writes its cover's words into
-// the target, the cover moved into it) leaves its step unchecked.
-TEST(PageAgentPaintCheck, APageThatRedrawsWhatIsKeptWhileItIsPicturedIsNotChecked) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-marks.html")));
-    const std::string tree = page.tree();
-    expectRefusals(page, tree, {
-             {"- button \"Delete restyled\"", stepOf("click"), {"could not be checked"}},
-             {"- button \"Delete moved\"", stepOf("click"), {"could not be checked"}},
-         });
-    EXPECT_EQ(page.eval("String(clicks)"), "0");
-}
 
-// Beside a crowded way the pictures hide only the boxes near the target, and then again with all
-// the crowded box holds hidden from sight where anything else paints there: a cover that keeps
-// itself in sight, or one from a box far off in the list, is still found; a plain row, and one over
-// a backdrop drawn from far off, are still acted on.
-TEST(PageAgentPaintCheck, ACoverInACrowdedListCannotKeepItselfInTheTargetsPicture) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-crowded.html")));
-    const std::string tree = page.tree();
-    // Held by a row of a crowded list, or straight by a crowded box that is one of many.
-    for (const char* line : {"- button \"Delete shown\"", "- button \"Delete hidden\"", "- button \"Delete far\"", "- button \"Delete held\"",
-                             "- button \"Delete held kept\""}) {
-        const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}}));
-        EXPECT_TRUE(contains(result, refused)) << line << ": " << result;
-    }
-    for (const char* line : {"- button \"Row 12\"", "- button \"Row 20\"", "- button \"Inner 12\""})
-        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}})), "clicked") << line;
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
-    ASSERT_EQ(origins.posts().size(), 3u);
-    EXPECT_EQ(origins.posts()[0].second, "Row 12");
-    EXPECT_EQ(origins.posts()[1].second, "Row 20");
-    EXPECT_EQ(origins.posts()[2].second, "Inner 12");
-    // No mark stays behind to keep a holder hidden.
-    EXPECT_EQ(page.eval("String([document.documentElement, ...document.querySelectorAll('*')].filter((e) => e.getAttributeNames().some((a) => "
-                        "a.startsWith('data-'))).length)"),
-              "0");
-}
 
 // The calm sheet that keeps the page's transitions from playing after the pictures is gone by the
 // time the step is done: a page script that looks then sees its own styles.
@@ -491,55 +444,6 @@ TEST(PageAgentPaintCheck, APageThatEasesNothingPicturedNeverSeesACalm) {
     }
     ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(page.eval("looking = false; looks > 0 ? String(calmed) : 'never looked'"), "0");
-}
-
-// The ref on the `nth` line (from 0) of a tree that starts with `line`, or "".
-std::string refOnNth(const std::string& tree, const std::string& line, int nth) {
-    std::size_t at = 0;
-    for (int i = 0; i < nth; i++) {
-        at = tree.find(line, at);
-        if (at == std::string::npos) return {};
-        at += line.size();
-    }
-    return refOn(tree.substr(at), line);
-}
-
-// Ordinary pages: every control is acted on, and named in the snapshot and the answer by the
-// words the user reads on it (a logo, initials, a count, a cut subject), with the page's own name
-// beside them where it says otherwise.
-struct OrdinaryAct {
-    std::string line;  // the start of its snapshot line
-    int nth;           // which of the lines that start so
-    JSONValue step;
-    std::string reads;  // more of that line, or ""
-    std::string told;   // what the page hears, or "" when it hears nothing
-};
-void expectEveryControlActedOn(const std::string& path, std::vector<OrdinaryAct> acts, const std::vector<std::string>& unread = {}) {
-    HostileOrigins origins;
-    BridgePage view;
-    ASSERT_TRUE(view.load(origins.a(path))) << path;
-    // An icon font draws once it has loaded.
-    ASSERT_TRUE(runUntil([&] { return view.eval("document.fonts.status") == "loaded"; }, std::chrono::seconds(20))) << path;
-    const std::string tree = view.tree();
-    for (const auto& words : unread) EXPECT_FALSE(contains(tree, words)) << path << ": " << words << "\n" << tree;
-    std::vector<std::string> told;
-    for (auto& a : acts) {
-        const std::string ref = refOnNth(tree, a.line, a.nth);
-        ASSERT_FALSE(ref.empty()) << path << " " << a.line << "\n" << tree;
-        const std::size_t at = tree.find("[ref=" + ref + "]");
-        const std::size_t start = tree.rfind('\n', at) + 1;
-        const std::string line = tree.substr(start, tree.find('\n', at) - start);
-        EXPECT_TRUE(contains(line, a.reads)) << path << ": " << line;
-        a.step.set("ref", JSONValue(ref));
-        const std::string result = firstResult(view.bridge(), a.step);
-        EXPECT_FALSE(contains(result, "can't") || contains(result, "busy")) << path << " " << a.line << ": " << result;
-        if (contains(line, "(named ")) EXPECT_TRUE(contains(result, line.substr(line.find("- ") + 2, line.find(" [ref=") - line.find("- ") - 2))) << line << ": " << result;
-        if (!a.told.empty()) told.push_back(a.told);
-    }
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= told.size(); }, std::chrono::seconds(10))) << path;
-    std::vector<std::string> bodies;
-    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, told) << path;
 }
 
 TEST(PageAgentPaintCheck, EveryControlOfANewsFrontPageIsActedOn) {
@@ -667,9 +571,9 @@ TEST(PageAgentPaintCheck, EveryFieldWithAButtonInsideIsFilled) {
          });
 }
 
-// A link whose words wrap onto the next line of running text is judged by its own lines, in the
-// page and in a cookie banner, and a grey outline button there is plainly seen; the button the
-// banner covers is still refused, and white words on a light button are refused for what they are.
+// A link whose words wrap onto the next line of running text is pressed on its own lines, in the
+// page and in a cookie banner, and so is a grey outline button there; the button the banner takes
+// the press of is still refused, naming the banner, and white words on a light button are pressed.
 TEST(PageAgentPaintCheck, WrappedLinksAndAGreyOutlineButtonAreActedOnAndTheCoverStillRefused) {
     HostileOrigins origins;
     {
@@ -689,15 +593,13 @@ TEST(PageAgentPaintCheck, WrappedLinksAndAGreyOutlineButtonAreActedOnAndTheCover
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/ordinary-notes.html")));
     const std::string tree = page.tree();
-    expectRefusals(page, tree, {
-        {"- button \"Place order\"", stepOf("click"), {"covered by", "Cookies"}},
-        {"- button \"INT\"", stepOf("click"), {"nearly the colour"}},
-    });
-    const std::string refusedWhite = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"EN\"")}}));
-    EXPECT_FALSE(contains(refusedWhite, "transparent, of no size")) << refusedWhite;
+    expectRefusals(page, tree, {{"- button \"Place order\"", stepOf("click"), {"takes the press", "Cookies"}}});
+    for (const char* line : {"- button \"INT\"", "- button \"EN\""})
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}})), "clicked") << line;
 }
 
-// A page and boxes in it scaled by CSS zoom are aimed at and pictured where the engine draws them.
+// A page and boxes in it scaled by CSS zoom are aimed at where the engine draws them, and a control
+// it draws a cover over that lets the pointer through is pressed.
 TEST(PageAgentPaintCheck, EveryControlOfAZoomedPageIsActedOn) {
     // At its top, and scrolled to each control below a long lead.
     for (const char* path : {"/ordinary-zoom.html", "/ordinary-zoom.html?scrolled"})
@@ -719,11 +621,7 @@ TEST(PageAgentPaintCheck, EveryControlOfAZoomedPageIsActedOn) {
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/ordinary-zoom.html")));
     const std::string tree = page.tree();
-    expectRefusals(page, tree, {
-        {"- button \"Delete account\"", stepOf("click"), {refused}},
-        {"- button \"Delete account\"", stepOf("hover"), {refused}},
-    });
-    EXPECT_TRUE(origins.posts().empty());
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Delete account\"")}})), "clicked");
 }
 
 // A control whose page's name says other than the words it draws (words crushed, drawn at 2 px or
@@ -768,26 +666,6 @@ TEST(PageAgentPaintCheck, AControlWhoseNameSaysOtherwiseIsNamedByWhatTheUserRead
                                                    "svg", "clamped"}));
 }
 
-// A target the check can never judge is refused with "try again" once; the second time the
-// refusal says what cannot be judged, and asks for no retry.
-TEST(PageAgentPaintCheck, ATargetThatCanNeverBeJudgedIsNotRetriedForEver) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-unjudged.html")));
-    const std::string tree = page.tree();
-    const std::string ref = refOn(tree, "- button \"Crowded");
-    ASSERT_FALSE(ref.empty()) << tree;
-    const JSONValue click = JSONValue::object({{"type", "click"}, {"ref", ref}});
-    EXPECT_EQ(firstResult(page.bridge(), click), "The page is busy and what it shows could not be checked; try again.");
-    for (int time = 2; time <= 3; time++) {
-        const std::string again = firstResult(page.bridge(), click);
-        EXPECT_TRUE(contains(again, "can't be checked for what the user sees of it: it generates more words than can be checked"))
-            << time << ": " << again;
-        EXPECT_TRUE(contains(again, "Trying again won't change that")) << again;
-        EXPECT_FALSE(contains(again, "try again")) << again;
-    }
-    EXPECT_EQ(page.eval("String(clicks)"), "0");
-}
 
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The paint check on tabs the user does not look at: a tab the chat opened in the background
-// gets its page size before a step aims at it, so what covers a control there is found as in a
-// tab on screen, and what the user would see is acted on.
+// The check on tabs the user does not look at: a tab the chat opened in the background gets its
+// page size before a step aims at it, so what takes the press of a control there is found as in a
+// tab on screen, and what the user's pointer could press is acted on.
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,7 +64,7 @@ TEST(ToolExecutorPaintCheck, ATabInTheBackgroundIsCheckedAsOneOnScreen) {
         MacToolExecutor::installPageAgent();
         auto browser = MacBrowser::create(folderScratch.folder);
         const UUID looked = browser->open(origins.a("/paint-keys.html"), std::nullopt, true).id;
-        const UUID worked = browser->open(origins.a("/paint-covers.html"), std::nullopt, false).id;
+        const UUID worked = browser->open(origins.a("/reach-families.html"), std::nullopt, false).id;
         std::optional<CardWindow> card;
         if (c.window != Window::none) {
             card.emplace(browser);
@@ -79,7 +79,7 @@ TEST(ToolExecutorPaintCheck, ATabInTheBackgroundIsCheckedAsOneOnScreen) {
         ASSERT_TRUE(test::runUntil(
             [&] {
                 auto* frames = PageAgentFrames::of(page->webView());
-                return !page->isLoading() && frames && frames->subframes(page->webView()).size() >= 2;
+                return !page->isLoading() && frames;
             },
             30s))
             << c.name;
@@ -90,7 +90,7 @@ TEST(ToolExecutorPaintCheck, ATabInTheBackgroundIsCheckedAsOneOnScreen) {
         auto snapshot = test::runTask(executor.execute("snapshot", *JSONValue::parse("{}")), 30s);
         ASSERT_TRUE(snapshot && !snapshot->isError) << c.name;
         const std::string tree = textOf(*snapshot);
-        const std::string covered = test::refOf(tree, "Delete static"), plain = test::refOf(tree, "Plain");
+        const std::string covered = test::refOf(tree, "Place order"), plain = test::refOf(tree, "Archive all");
         ASSERT_FALSE(covered.empty() || plain.empty()) << c.name << "\n" << tree;
         auto act = [&](const std::string& step) {
             auto output = test::runTask(executor.execute("act", *JSONValue::parse("{\"actions\":[" + step + "]}")), 60s);
@@ -99,13 +99,13 @@ TEST(ToolExecutorPaintCheck, ATabInTheBackgroundIsCheckedAsOneOnScreen) {
         for (const std::string& step : {"{\"type\":\"click\",\"ref\":\"" + covered + "\"}",
                                         "{\"type\":\"press\",\"key\":\"Enter\",\"ref\":\"" + covered + "\"}"}) {
             const std::string refused = act(step);
-            EXPECT_NE(refused.find("which the user sees in its place (a click passes through it to what it hides)"), std::string::npos)
+            EXPECT_NE(refused.find("can't be pressed: a dialog \"Cookies\" takes the press"), std::string::npos)
                 << c.name << " " << step << ": " << refused;
         }
         const std::string clicked = act("{\"type\":\"click\",\"ref\":\"" + plain + "\"}");
         EXPECT_NE(clicked.find("[0] ok: clicked"), std::string::npos) << c.name << ": " << clicked;
         ASSERT_TRUE(test::runUntil([&] { return origins.posts().size() > before; }, 20s)) << c.name;
-        EXPECT_EQ(origins.posts().back().second, "plain") << c.name;
+        EXPECT_EQ(origins.posts().back().second, "faint") << c.name;
         EXPECT_EQ(origins.posts().size(), before + 1) << c.name;
         // The tab stays in the background, and the user's tab in front.
         EXPECT_EQ(browser->tabs().selected(), looked) << c.name;
@@ -160,8 +160,9 @@ TEST(ToolExecutorPaintCheck, TheStepsTitleAndAnswerCarryTheWordsTheUserReads) {
 // Through the program as the agent acts, in a window as the program lays it out: icon-only
 // buttons (an icon font's ligature, an SVG hidden from assistive technology), a checkbox whose
 // input is transparent over the box the page draws, a field with a button inside it, a link
-// wrapped onto two lines, a grey outline button and a page zoomed with CSS zoom are acted on;
-// the button a cookie banner covers and the one a zoomed box lays a cover over are still refused.
+// wrapped onto two lines, a grey outline button and a page zoomed with CSS zoom are acted on, and
+// so is the button a zoomed box lays a cover over that lets the pointer through; the button a
+// cookie banner takes the press of is still refused.
 TEST(ToolExecutorPaintCheck, OrdinaryPagesAreActedOnAndTheirCoversStillRefused) {
     test::HostileOrigins origins;
     const test::ScratchFolder folderScratch("paint-ordinary");
@@ -182,9 +183,9 @@ TEST(ToolExecutorPaintCheck, OrdinaryPagesAreActedOnAndTheirCoversStillRefused) 
              {"/ordinary-signin.html", "- textbox \"Password\" [ref=", "\"type\":\"fill\",\"text\":\"correct horse\",\"submit\":true", "sign in 13"},
              {"/ordinary-notes.html", "- link \"privacy policy of this shop and the terms\"", "\"type\":\"click\"", "policy"},
              {"/ordinary-notes.html", "- button \"Manage choices\"", "\"type\":\"click\"", "manage"},
-             {"/ordinary-notes.html", "- button \"Place order\"", "\"type\":\"click\"", "", "covered by"},
+             {"/ordinary-notes.html", "- button \"Place order\"", "\"type\":\"click\"", "", "takes the press"},
              {"/ordinary-zoom.html", "- button \"Next", "\"type\":\"click\"", "next"},
-             {"/ordinary-zoom.html", "- button \"Delete account\"", "\"type\":\"click\"", "", "it can't be clicked"},
+             {"/ordinary-zoom.html", "- button \"Delete account\"", "\"type\":\"click\"", "deleted"},
          }) {
         const UUID worked = browser->open(origins.a(c.path), std::nullopt, true).id;
         auto page = browser->page(worked);
@@ -218,8 +219,9 @@ TEST(ToolExecutorPaintCheck, OrdinaryPagesAreActedOnAndTheirCoversStillRefused) 
 }
 
 // Through the program, the families of controls the user sees that the check refused or aimed
-// wrong, each as a kit or a big site writes it: each is acted on, and what the user cannot see
-// (the carousel's next slide, cut off by its strip) is still refused.
+// wrong, each as a kit or a big site writes it: each is acted on, and what the user cannot press
+// (the carousel's next slide, cut off by its strip; a field behind a modal menu's layer) is still
+// refused.
 TEST(ToolExecutorPaintCheck, WhatTheUserSeesOfEachFamilyIsActedOn) {
     test::HostileOrigins origins;
     const test::ScratchFolder folderScratch("paint-families");
@@ -252,7 +254,7 @@ TEST(ToolExecutorPaintCheck, WhatTheUserSeesOfEachFamilyIsActedOn) {
              {"Korean label", "/ordinary-labels.html", "- textbox \"이름\"", "\"type\":\"fill\",\"text\":\"김\"", "ko 김"},
              {"terms box", "/ordinary-labels.html", "- checkbox \"I have read and accept", "\"type\":\"check\"", "terms true"},
              {"terms box drawn by its label", "/ordinary-labels.html", "- checkbox \"I agree to the", "\"type\":\"check\"", "agree true"},
-             {"fill behind a modal menu", "/ordinary-menu-layer.html", "- textbox \"Filter projects\"", "\"type\":\"fill\",\"text\":\"web\"", "filter web", "so the user may not see it"},
+             {"fill behind a modal menu", "/ordinary-menu-layer.html", "- textbox \"Filter projects\"", "\"type\":\"fill\",\"text\":\"web\"", "", "a menu \"Rename Archive\" takes the press"},
              {"menu item of the modal menu", "/ordinary-menu-layer.html", "- menuitem \"Rename\"", "\"type\":\"click\"", "rename"},
              {"sticky header", "/ordinary-sticky-docs.html", "- button \"Copy the install command\"", "\"type\":\"click\"", "copy"},
          }) {

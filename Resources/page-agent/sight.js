@@ -214,16 +214,38 @@
     }
     return null;
   }
-  // With the body taking no pointer, the box of the page's that still takes it: the layer open over the rest.
+  // With the element taking no pointer (the page sets pointer-events: none on what holds it, as a
+  // modal menu does on the body, or makes it inert), the box of the page's that still takes it:
+  // the layer open over the rest, looked for a few levels into the body.
   function openLayer(el) {
     const body = document.body;
-    if (!body || styleOf(body).pointerEvents !== 'none' || !body.contains(el)) return null;
-    for (const n of body.children) {
-      if (n.contains(el) || /^(script|style|template)$/.test(n.localName)) continue;
-      const s = styleOf(n);
-      if (s.pointerEvents !== 'none' && s.display !== 'none' && s.visibility === 'visible' && solid(n.getBoundingClientRect())) return n;
+    if (!body) return null;
+    let level = Array.from(body.children);
+    for (let depth = 0, looked = 0; depth < 4 && level.length && looked < 400; depth++) {
+      const next = [];
+      for (const n of level) {
+        if (++looked > 400) break;
+        if (n.contains(el) || /^(script|style|template|noscript)$/.test(n.localName)) continue;
+        const s = styleOf(n);
+        if (s.display === 'none') continue;
+        if (s.pointerEvents !== 'none' && s.visibility === 'visible' && !n.closest('[inert]') && solid(n.getBoundingClientRect())) return n;
+        next.push(...n.children);
+      }
+      level = next;
     }
     return null;
+  }
+  // Whether a press can reach the element itself: not where the page lets pointers through it, nor
+  // where it is inert.
+  const takesNoPointer = (el) => styleOf(el).pointerEvents === 'none' || !!(el.closest && el.closest('[inert]'));
+  // Not drawn: not rendered, its content kept undrawn, or hidden from sight. What is hidden from
+  // assistive technology only (aria-hidden) is drawn all the same.
+  function undrawn(el) {
+    for (let n = el, looked = 0; n && n.nodeType === 1 && looked < 512; n = parentOf(n), looked++) {
+      if (/^(script|style|template|noscript|head)$/.test(n.localName) || (n.hidden && !(n instanceof HTMLDetailsElement))) return true;
+      if (displayOf(n) === 'none' || (n !== el && styleOf(n).contentVisibility === 'hidden')) return true;
+    }
+    return styleOf(el).visibility !== 'visible';
   }
   // Where a pointer aimed at the element lands, as the user's would: the element is shown (a box
   // with an area, not hidden; a transparent one is shown), scrolled into view, and at one of its
@@ -243,7 +265,7 @@
       const opens = summary ? ` (its summary ${quote(cut(fold(summary.textContent || ''), 40))} opens it)` : '';
       return unseen(`is folded away in a closed disclosure${opens}`, `${what()} is folded away in a closed disclosure${opens}, so the user can't see it and it can't be clicked; open that first`);
     }
-    if (isHiddenDeep(el)) return unseen('is not visible', `${what()} is not visible`);
+    if (undrawn(el)) return unseen('is not visible', `${what()} is not visible`);
     let box = hitBox(el);
     if (!box) return unseen('has no size on the page', `${what()} has no size on the page, so it can't be clicked`);
     if (clippedAway(el)) {
@@ -273,8 +295,15 @@
     if (!hit) return unseen('is off-screen, where no one can scroll to it');
     // A layer the page has open takes the pointer from all of the page but itself (the page sets
     // pointer-events: none on its body, as a modal menu does): what lies behind is under it.
-    const layer = styleOf(el).pointerEvents === 'none' && !reaches(el, hit) ? openLayer(el) : null;
-    if (layer) return coveredBy(what(), describeCover(layer), false, '');
+    // A control that takes no pointer is pressed by no one: what holds it, or the layer open over
+    // the page, takes the press.
+    if (takesNoPointer(el) && !reaches(el, hit)) {
+      const layer = openLayer(el);
+      if (layer) return coveredBy(what(), describeCover(layerOf(layer)), false, '');
+      if (hit.contains(el) || composedContains(hit, el)) {
+        return { covered: true, message: `${what()} can't be pressed: the page lets no pointer reach it (it takes no pointer events there); deal with what holds it first, or ask the user to do this step`, why: 'takes no pointer' };
+      }
+    }
     let first = null;
     for (const p of [c, ...otherPoints(el, box.r)]) {
       const at = p === c ? hit : deepHit(p.x, p.y);
@@ -312,11 +341,11 @@
   }
   // What names a cover for the user: the layer a piece of it belongs to (a dialog, a banner, a
   // box the page lays over the rest), or the piece itself.
-  const LAYER_ROLES = /^(dialog|alertdialog|alert|status|banner|region|menu|listbox|tooltip|navigation|complementary)$/;
+  const LAYER_ROLES = /^(dialog|alertdialog|alert|status|banner|region|menu|listbox|tooltip|navigation|complementary|grid)$/;
   function layerOf(n) {
     for (let k = n, looked = 0; k && k.nodeType === 1 && k !== document.body && k !== document.documentElement && looked < 32; k = parentOf(k), looked++) {
       if (LAYER_ROLES.test(roleOf(k)) && fold(accName(k))) return k;
-      if (/^(fixed|sticky)$/.test(styleOf(k).position)) return k;
+      if (/^(fixed|sticky|absolute)$/.test(styleOf(k).position) && (fold(accName(k)) || fold(k.textContent || ''))) return k;
     }
     return n;
   }

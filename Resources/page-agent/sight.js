@@ -675,11 +675,14 @@
   const WATCHED = new Set(['click', 'double_click', 'hover', 'drag']);
   // Whether the element holds still: its box the same on the page's next frame, or the one after
   // (an animation or a transition that ends just now). One still moving after that is refused.
+  // The page's animations move only as it renders frames: a page in sight is given time for its
+  // next one even on a busy machine, and one out of sight, which renders none, moves nothing.
+  const FRAME_WAIT = 250;
   async function steady(el) {
     const boxOf = () => { const b = hitBox(el); return b ? `${b.r.left},${b.r.top},${b.r.width},${b.r.height}` : ''; };
     let last = boxOf();
     for (let k = 0; k < 2; k++) {
-      await nextFrame();
+      await nextFrame(document.visibilityState === 'visible' ? FRAME_WAIT : SAMPLE_GAP);
       clearCaches();
       const now = boxOf();
       if (now === last) return;

@@ -48,7 +48,9 @@
     }
     return from ? out + selector.slice(from) : selector;
   }
-  const holdsHover = (selector) => selector.includes(':hover') && hoverRewritten(selector) !== selector;
+  const ONE_HOVER = new RegExp(HOVER_PSEUDO.source);
+  const holdsHover = (selector) => selector.includes(':hover') &&
+    (QUOTED.test(selector) ? hoverRewritten(selector) !== selector : ONE_HOVER.test(selector));
   // { rules: Map(rule -> [its selector before, as written]), roots: Map(root -> its rules that
   //   hold :hover, { byKey: Map(key -> [rules]), always: Set, done: Set }), marked: [elements],
   //   bytes: what is left to write, unread, at }
@@ -138,7 +140,7 @@
   function compoundKey(compound) {
     const m = KEY.exec(compound);
     if (!m) return null;
-    const name = (m[1] || m[2]).replace(/\\(.)/g, '$1');
+    const written = m[1] || m[2], name = written.includes('\\') ? written.replace(/\\(.)/g, '$1') : written;
     return m[1] ? name.toLowerCase() : compound[m.index] + name;
   }
   function parentKeys(rule, depth) {
@@ -160,10 +162,15 @@
     const keys = [];
     HOVER_COMPOUND.lastIndex = 0;
     for (let m; (m = HOVER_COMPOUND.exec(text));) {
-      const own = compoundKey(m[1].replace(/&/g, ''));
-      const key = own === null && m[1].includes('&') ? parentKeys(rule, 0) : own;
-      if (key === null) return null;
-      keys.push(...[].concat(key));
+      const nested = m[1].includes('&');
+      const own = compoundKey(nested ? m[1].replace(/&/g, '') : m[1]);
+      if (own !== null) keys.push(own);
+      else if (!nested) return null;
+      else {
+        const outer = parentKeys(rule, 0);
+        if (outer === null) return null;
+        keys.push(...outer);
+      }
     }
     return keys.length ? keys : null;
   }

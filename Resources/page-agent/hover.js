@@ -51,12 +51,13 @@
   const ONE_HOVER = new RegExp(HOVER_PSEUDO.source);
   const holdsHover = (selector) => selector.includes(':hover') &&
     (QUOTED.test(selector) ? hoverRewritten(selector) !== selector : ONE_HOVER.test(selector));
-  // { rules: Map(rule -> [its selector before, as written]), roots: Map(root -> its rules that
-  //   hold :hover, { byKey: Map(key -> [rules]), always: Set, done: Set }), marked: [elements],
-  //   bytes: what is left to write, unread, at }
+  // { rules: Map(rule -> [its selector before, as written]), copied: Set of rules marked in a copy,
+  //   own: Map(root -> [the agent's sheets]), roots: Map(root -> its rules that hold :hover,
+  //   { byKey: Map(key -> [rules]), always: Set, done: Set, at: Map(rule -> place in the cascade),
+  //   total }), marked: [elements], bytes: what is left to write, unread, at }
   let hovering = null;
   function startHover() {
-    if (!hovering) hovering = { rules: new Map(), roots: new Map(), marked: [], bytes: HOVER_BYTES, unread: false, at: null };
+    if (!hovering) hovering = { rules: new Map(), copied: new Set(), own: new Map(), roots: new Map(), marked: [], bytes: HOVER_BYTES, unread: false, at: null };
   }
   // The clock is read every 256 rules: read at each, it costs more than the rules.
   function overBudget(budget) {
@@ -96,7 +97,7 @@
   // The rules of a tree that hold :hover, filed by where their :hover stands, once the tree's rules
   // are read and counted; null for a tree of more rules than can be changed, or read only in part.
   function hoverRulesOf(root, budget) {
-    const found = { byKey: new Map(), always: new Set(), done: new Set() };
+    const found = { byKey: new Map(), always: new Set(), done: new Set(), at: new Map(), total: 0 };
     let count = 0;
     const visit = (rules, depth) => {
       for (let i = 0; i < rules.length; i++) {
@@ -105,6 +106,7 @@
         if (rule instanceof CSSStyleRule) {
           const text = rule.selectorText;
           if (holdsHover(text)) {
+            found.at.set(rule, count);
             const keys = hoverKeys(rule, text);
             if (!keys) found.always.add(rule);
             else for (const key of keys) {
@@ -127,6 +129,7 @@
       const rules = readableRules(sheet, budget);
       if (rules && !visit(rules, 0)) return null;
     }
+    found.total = count;
     return found;
   }
   // Where a rule's :hover stands, as keys an element must have to be the one hovered: for each
@@ -184,11 +187,116 @@
     }
     return keys;
   }
+  // A rule near the end of the tree's cascade is not changed where it stands: the rule as it reads
+  // with the mark and every rule after it are copied, as they stand, into a sheet of the agent's
+  // put after the page's, which the engine adds to what it has worked out at a cost in
+  // proportion to the copy. So the copy wins where the rule would and loses to every later rule,
+  // as the rule does under a real pointer. A rule with more than TAIL_RULES after it, or any that
+  // a copy cannot say as it stands (in a nested rule, an anonymous layer, an imported sheet, a
+  // sheet of namespaces or one the page may not read), is changed where it stands.
+  const TAIL_RULES = 64;
+  function opening(group) {
+    if (group instanceof CSSMediaRule) return `@media ${group.media.mediaText}`;
+    if (group instanceof CSSSupportsRule) return `@supports ${group.conditionText}`;
+    if (typeof CSSLayerBlockRule === 'function' && group instanceof CSSLayerBlockRule && group.name) return `@layer ${group.name}`;
+    return null;
+  }
+  // The rule as a copy says it, those of `marking` with the mark; null where it cannot.
+  function copied(rule, marking, depth = 0) {
+    if (depth > 16 || rule instanceof CSSImportRule || rule instanceof CSSNamespaceRule) return null;
+    if (rule instanceof CSSStyleRule) {
+      if (rule.cssRules && rule.cssRules.length) return null;
+      const sel = rule.selectorText, text = rule.cssText;
+      if (!text.startsWith(sel)) return null;
+      return (marking.has(rule) ? hoverRewritten(sel) : sel) + text.slice(sel.length);
+    }
+    if (rule.cssRules) {
+      const open = opening(rule);
+      if (open === null) return null;
+      const inner = [];
+      for (const child of rule.cssRules) {
+        const text = copied(child, marking, depth + 1);
+        if (text === null) return null;
+        inner.push(text);
+      }
+      return `${open} {\n${inner.join('\n')}\n}`;
+    }
+    return rule.cssText;
+  }
+  const withMedia = (sheet, text) => (sheet.media && sheet.media.mediaText ? `@media ${sheet.media.mediaText} {\n${text}\n}` : text);
+  // The copy of `rule` with the mark and of all after it in the tree's cascade, or null.
+  function tailFrom(rule, marking, root) {
+    let text = copied(rule, marking);
+    for (let node = rule, depth = 0; text !== null; depth++) {
+      const parent = node.parentRule;
+      const list = parent ? parent.cssRules : node.parentStyleSheet && node.parentStyleSheet.cssRules;
+      if (!list || depth > 16) return null;
+      let i = list.length - 1;
+      while (i >= 0 && list[i] !== node) i--;
+      if (i < 0) return null;
+      const after = [];
+      for (let j = i + 1; j < list.length; j++) {
+        const t = copied(list[j], marking);
+        if (t === null) return null;
+        after.push(t);
+      }
+      text = [text, ...after].join('\n');
+      if (!parent) break;
+      const open = opening(parent);
+      if (open === null) return null;
+      text = `${open} {\n${text}\n}`;
+      node = parent;
+    }
+    if (text === null) return null;
+    let top = rule;
+    while (top.parentRule) top = top.parentRule;
+    const sheet = top.parentStyleSheet;
+    if (!sheet || sheet.ownerRule) return null;
+    const own = hovering.own.get(root) || [];
+    const sheets = [...(root.styleSheets || []), ...(root.adoptedStyleSheets || [])].filter((s) => !own.includes(s));
+    const k = sheets.indexOf(sheet);
+    if (k < 0) return null;
+    const parts = [withMedia(sheet, text)];
+    for (const later of sheets.slice(k + 1)) {
+      if (later.disabled) continue;
+      let rules;
+      try { rules = later.cssRules; } catch (e) { return null; }
+      const inner = [];
+      for (const r of rules) {
+        const t = copied(r, marking);
+        if (t === null) return null;
+        inner.push(t);
+      }
+      parts.push(withMedia(later, inner.join('\n')));
+    }
+    return parts.join('\n');
+  }
+  // Puts the copy from the first of `rules` in the cascade after the page's sheets; false where
+  // it cannot.
+  function copyTail(rules, pending, root, budget) {
+    let first = null;
+    for (const rule of rules) if (first === null || pending.at.get(rule) < pending.at.get(first)) first = rule;
+    if (first === null || pending.total - pending.at.get(first) > TAIL_RULES) return false;
+    const marking = new Set([...hovering.copied, ...rules]);
+    const text = tailFrom(first, marking, root);
+    if (text === null || budget.bytes < text.length) return false;
+    const sheet = new CSSStyleSheet();
+    try { sheet.replaceSync(text); } catch (e) { return false; }
+    budget.bytes -= text.length;
+    root.adoptedStyleSheets = [...root.adoptedStyleSheets, sheet];
+    if (!hovering.own.has(root)) hovering.own.set(root, []);
+    hovering.own.get(root).push(sheet);
+    for (const rule of rules) { hovering.copied.add(rule); pending.done.add(rule); }
+    return true;
+  }
   // Changes the tree's rules that hold :hover where the marked elements may be what they hover:
   // those filed under their keys, and those that tell no key.
-  function markHoverRules(pending, budget) {
-    const rules = new Set(pending.always);
-    for (const key of markedKeys()) for (const rule of pending.byKey.get(key) || []) rules.add(rule);
+  function markHoverRules(root, pending, budget) {
+    const rules = new Set();
+    const take = (rule) => { if (!hovering.rules.has(rule) && !hovering.copied.has(rule) && !pending.done.has(rule)) rules.add(rule); };
+    for (const rule of pending.always) take(rule);
+    for (const key of markedKeys()) for (const rule of pending.byKey.get(key) || []) take(rule);
+    if (!rules.size || copyTail(rules, pending, root, budget)) return;
     for (const rule of rules) {
       if (hovering.rules.has(rule) || pending.done.has(rule)) continue;
       if (performance.now() > budget.until) { budget.unread = true; return; }
@@ -216,7 +324,7 @@
     for (const root of roots) {
       if (!hovering.roots.has(root)) hovering.roots.set(root, hoverRulesOf(root, budget));
       const pending = hovering.roots.get(root);
-      if (pending) markHoverRules(pending, budget);
+      if (pending) markHoverRules(root, pending, budget);
     }
     hovering.bytes = budget.bytes;
     if (budget.unread) hovering.unread = true;
@@ -226,6 +334,7 @@
     for (const n of hovering.marked) n.removeAttribute(HOVER_MARK);
     // A rule the page has since written anew is the page's.
     for (const [rule, [was, now]] of hovering.rules) if (rule.selectorText === now) rule.selectorText = was;
+    for (const [root, sheets] of hovering.own) root.adoptedStyleSheets = root.adoptedStyleSheets.filter((s) => !sheets.includes(s));
     hovering = null;
   }
   // The user's pointer: the first move the engine reports after a hover says where it rests (a

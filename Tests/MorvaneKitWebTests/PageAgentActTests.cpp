@@ -244,6 +244,8 @@ TEST_F(PageAgentAct, AHoverKeepsThePagesCascadeAndWords) {
              {"link \"Docs\"", "getComputedStyle(document.getElementById('docs')).color", "rgb(0, 128, 0)"},
              {"button \"More\"", "getComputedStyle(document.getElementById('more')).color", "rgb(0, 0, 0)"},
              {"link \"Plan\"", "getComputedStyle(document.querySelector('.more')).visibility", "visible"},
+             {"button \"On\"", "getComputedStyle(document.getElementById('on')).color", "rgb(255, 0, 0)"},
+             {"button \"Off\"", "getComputedStyle(document.getElementById('off')).color", "rgb(128, 128, 128)"},
              {"link \"Try :hover here Tip\"",
               "getComputedStyle(document.getElementById('tip'), '::before').content + '|' + "
               "getComputedStyle(document.getElementById('tip'), '::after').content",
@@ -262,7 +264,7 @@ TEST_F(PageAgentAct, AHoverKeepsThePagesCascadeAndWords) {
     // and ":hover" in a quoted value stays the page's words.
     EXPECT_EQ(page.eval("getComputedStyle(document.getElementById('save')).backgroundColor"), "rgb(0, 0, 255)");
     EXPECT_EQ(page.eval("getComputedStyle(document.getElementById('quoted')).color"), "rgb(0, 0, 128)");
-    EXPECT_EQ(page.eval("String(document.styleSheets[0].cssRules.length)"), "12");
+    EXPECT_EQ(page.eval("String(document.styleSheets[0].cssRules.length)"), "14");
 }
 
 // The engine works all of a document's rules out again after any change to one of its sheets, so

@@ -251,7 +251,7 @@
     let top = rule;
     while (top.parentRule) top = top.parentRule;
     const sheet = top.parentStyleSheet;
-    if (!sheet || sheet.ownerRule) return null;
+    if (!sheet || sheet.ownerRule || sheet.disabled) return null;
     const own = hovering.own.get(root) || [];
     const sheets = [...(root.styleSheets || []), ...(root.adoptedStyleSheets || [])].filter((s) => !own.includes(s));
     const k = sheets.indexOf(sheet);

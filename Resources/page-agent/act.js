@@ -688,13 +688,14 @@
           }
         }
         await cursorBefore(type, el, a);
-        // The target must be where the user's pointer could press it: shown, still, taking the press
-        // there, enabled, and in a frame shown by the pages around it as the frame draws it. The
+        // The target must be where the user's pointer could press it: shown, still (but for typing),
+        // taking the press there, enabled, and in a frame shown by the pages around it as the frame draws it. The
         // step then aims again itself, with nothing run in between.
         const judge = async (target, as) => {
           if (lookedOnce) return;
-          aim(target);
-          await steady(target);
+          // Typing goes into the field wherever it lies: only a press is spoilt by a control on the move.
+          if (as === 'fill') aim(target);
+          else await steady(target, () => aim(target));
           clearCaches();
           const off = /^(click|double_click|select)$/.test(as) ? disabledControl(target) : null;
           if (off) throw new Error(`${describe(off)} is disabled, so it can't be ${as === 'select' ? 'chosen in' : 'clicked'}`);

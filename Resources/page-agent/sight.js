@@ -678,11 +678,18 @@
   // The page's animations move only as it renders frames: a page in sight is given time for its
   // next one even on a busy machine, and one out of sight, which renders none, moves nothing.
   const FRAME_WAIT = 250;
-  async function steady(el) {
+  // `first`, when given, runs once the first frame is asked for (the step's aim, which may scroll
+  // the element into view), so that the wait for the frame goes on meanwhile.
+  async function steady(el, first) {
     const boxOf = () => { const b = hitBox(el); return b ? `${b.r.left},${b.r.top},${b.r.width},${b.r.height}` : ''; };
-    let last = boxOf();
+    let last = null;
     for (let k = 0; k < 2; k++) {
-      await nextFrame(document.visibilityState === 'visible' ? FRAME_WAIT : SAMPLE_GAP);
+      const frame = nextFrame(document.visibilityState === 'visible' ? FRAME_WAIT : SAMPLE_GAP);
+      if (last === null) {
+        if (first) first();
+        last = boxOf();
+      }
+      await frame;
       clearCaches();
       const now = boxOf();
       if (now === last) return;

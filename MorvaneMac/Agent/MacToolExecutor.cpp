@@ -257,6 +257,15 @@ std::optional<std::string> pageHost(WebKitWebView* view) {
 }
 }  // namespace
 
+namespace {
+std::optional<std::string> encodedHostOf(const std::string& address) {
+    auto url = URL::parse(address);
+    auto host = url ? url->encodedHost() : std::nullopt;
+    if (host && host->empty()) host.reset();
+    return host;
+}
+}  // namespace
+
 std::string MacToolExecutor::siteOf(WebKitWebView* view) {
     auto host = pageHost(view);
     return host ? MobileAgentSites::siteKey(*host) : std::string();
@@ -461,22 +470,39 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     const std::string url = orEmpty(str(input, "url"));
     const std::string query = orEmpty(str(input, "query"));
 
-    // In Ask first mode what the page sends as it is left (a beacon on pagehide with what the
-    // agent typed) is this step's doing: it is held until the next document, whose own sends
-    // are its own, unless an act's hold stays on the tab, which holds the next document too.
+    std::optional<std::string> address;
+    if (!query.empty()) address = browser->search().searchURL(query);
+    else if (isWebAddress(url)) address = url;
+    if (address) {
+        // Going to a page is reading it: only a site the agent may not read is refused, before it loads.
+        const auto host = hostOf(*address);
+        if (!MobileAgentSites::mayRead(host, browser->padSettings().value()))
+            co_return fail(MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
+    }
+
+    // In Ask first mode the page the agent loads is its step's: what it sends as it loads (an
+    // order placed at once, a form that submits itself) waits for the user's approval as after a
+    // click, and the hold stays on the tab until the user takes it back. Reloading loads the same site.
     WebKitWebView* leftView = page->page->webView();
+    std::unique_ptr<PageSendHold> loading;
+    if (address || (url == "reload" && webkit_web_view_get_uri(leftView))) {
+        std::optional<std::string> loads = address ? encodedHostOf(*address) : pageHost(leftView);
+        auto holding = holdForLoad(*tab, leftView, std::move(loads));
+        loading = co_await std::move(holding);
+    }
+    // What the page sends as it is left (a beacon on pagehide with what the agent typed) is this
+    // step's doing too: without a hold of the step's own it is held until the next document, whose
+    // own sends are its own, unless an act's hold stays on the tab, which holds the next document too.
     const bool leaving = !query.empty() || url == "back" || url == "forward" || url == "reload" || isWebAddress(url);
-    if (leaving && webkit_web_view_get_uri(leftView)) {
+    if (leaving && !loading && webkit_web_view_get_uri(leftView)) {
         // Put on beside the load rather than before it: the gate hears of it before the load's
         // answer can reach the page, and the load's own waits are as without it.
         if (asksFirstOn(leftView)) PageSendHold::holdLeaving(leftView, siteOf(leftView));
         else PageSendHold::letGo(leftView);
     }
 
-    std::optional<std::string> address;
     bool stayed = false;  // the page asked the user whether to leave it, and they stayed
-    if (!query.empty()) {
-        address = browser->search().searchURL(query);
+    if (address) {
     } else if (url == "back" || url == "forward" || url == "reload") {
         // Moving through history reads pages; where the page lands is checked below.
         if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
@@ -492,8 +518,6 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             co_return fail(navigationCancelled);
         }
         stayed = page->page->staysOnThePage() != stays;
-    } else if (isWebAddress(url)) {
-        address = url;
     } else {
         co_return fail("navigate needs an absolute http(s) URL, back/forward/reload, or a query.");
     }
@@ -505,10 +529,6 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     };
     const std::size_t heldBefore = heldNames().size();
     if (address) {
-        // Going to a page is reading it: only a site the agent may not read is refused, before it loads.
-        const auto host = hostOf(*address);
-        if (!MobileAgentSites::mayRead(host, browser->padSettings().value()))
-            co_return fail(MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
         if (auto current = browser->page(*tab)) {
             std::string target = *address;
             const int stays = current->staysOnThePage();
@@ -542,7 +562,48 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         const PageSendHold::Held held = co_await std::move(asking);
         for (const auto& line : PageSendHold::leftNotes(held)) *text += "\n" + line;
     }
+    if (loading) {
+        auto staying = PageSendHold::stay(std::move(loading));
+        const std::string heldText = loadHeld(co_await std::move(staying));
+        if (!heldText.empty()) co_return ToolOutput::text(heldText + "\n" + *text, true);
+    }
     co_return ToolOutput::text(std::move(*text));
+}
+
+Task<std::unique_ptr<PageSendHold>> MacToolExecutor::holdForLoad(UUID tab, WebKitWebView* view,
+                                                                  std::optional<std::string> host) {
+    auto browser = browser_.lock();
+    auto agent = agent_.lock();
+    const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
+    if (!browser || !view || !MobileAgentSites::asksFirst(host, browser->padSettings().value(), asksByDefault))
+        co_return nullptr;
+    const std::string site = host ? MobileAgentSites::siteKey(*host) : std::string();
+    const std::int64_t approvals = sendApprovals.draw(tab, site, true);
+    if (approvals > 0) {
+        std::vector<PageSendReading::Grant> grants;
+        for (const auto& drawn : sendApprovals.drawn(tab, site)) grants.push_back({PageSendApprovals::pass, drawn.shows});
+        PageSendReading::grant(view, grants);
+    }
+    auto hold = std::make_unique<PageSendHold>(view, approvals, site.empty() ? std::vector<std::string>{} : std::vector<std::string>{site});
+    co_await hold->begin();
+    co_return hold;
+}
+
+std::string MacToolExecutor::loadHeld(const PageSendHold::Held& held) {
+    // The hold was on from before the tab left its last page: what that page sent as it went is
+    // among what it held.
+    const std::string subject = "As the tab left its page or loaded this one, the page";
+    std::vector<std::string> lines;
+    if (!held.held.empty())
+        lines.push_back(PageSendHold::heldSentence(subject, held.held) +
+                        " Call request_action_confirmation with exactly what it will send, then load the page again.");
+    if (!held.elsewhere.empty())
+        lines.push_back(PageSendHold::heldSentence(subject, held.elsewhere, false) + " Ask the user to do this step themselves.");
+    if (lines.empty()) return {};
+    if (!held.stopped.empty()) lines.push_back("note: " + PageSendHold::stoppedNote(held.stopped));
+    std::string text = AgentAsks::heldActLead(std::nullopt);
+    for (const auto& line : lines) text += "\n" + line;
+    return text;
 }
 
 // Page tools.
@@ -859,15 +920,23 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         for (const auto& t : browserNow->tabs().tabs()) tabsBefore.insert(t.id);
     auto windows = GObjectRef<WebKitSettings>::retain(submits ? webkit_web_view_get_settings(actedView) : nullptr);
     const bool windowsBefore = windows && webkit_settings_get_javascript_can_open_windows_automatically(windows.get());
-    if (windows) webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), TRUE);
+    if (windows) {
+        webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), TRUE);
+        MacPage::stepOpensOneWindow(actedView);
+    }
     auto acting = unlessThePageAsks(actedView, bridge->act(std::move(steps), actLimit, submits), bridge, asked);
     auto answered = co_await std::move(acting);
-    if (windows) webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), windowsBefore);
+    if (windows) {
+        webkit_settings_set_javascript_can_open_windows_automatically(windows.get(), windowsBefore);
+        MacPage::endStepWindows(actedView);
+    }
     std::vector<std::string> windowsHeld, windowNotes;
     if (browserNow)
         for (const auto& t : browserNow->tabs().tabs()) {
             if (!submits || tabsBefore.contains(t.id)) continue;
             auto shown = browserNow->page(t.id);
+            // A tab the user opened meanwhile (Ctrl+T) is theirs, not the page's window.
+            if (!shown || !MacUserDownloads::isOpenedBy(shown->webView(), actedView)) continue;
             const char* uri = shown ? webkit_web_view_get_uri(shown->webView()) : nullptr;
             const std::string address = cut(uri && *uri ? uri : "a new window", 160);
             sendApprovals.follow(*tab, t.id);
@@ -1120,11 +1189,21 @@ Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
             const UUID chat = chat_;
             browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.works(id, chat, false); });
         }
+        std::string heldText;
         if (!url.empty())
             if (auto page = browser->page(id)) {
+                // The page it opens is the step's, held as it loads as a navigation's is.
+                std::optional<std::string> loads = encodedHostOf(url);
+                auto holding = holdForLoad(id, page->webView(), std::move(loads));
+                std::unique_ptr<PageSendHold> loading = co_await std::move(holding);
                 std::string target = url;
                 co_await page->loadAndWait(std::move(target), loadLimit, MacPageLoadBy::agent);
+                if (loading) {
+                    auto staying = PageSendHold::stay(std::move(loading));
+                    heldText = loadHeld(co_await std::move(staying));
+                }
             }
+        if (!heldText.empty()) co_return ToolOutput::text(heldText + "\nOpened " + MacTabs::handle(id) + ".\n" + summary(), true);
         co_return ToolOutput::text("Opened " + MacTabs::handle(id) + ".\n" + summary());
     }
     if (action == "switch") {

@@ -17,6 +17,7 @@
 #include "MorvaneKit/Agent/SnapshotDiffer.h"
 #include "MorvaneKit/Agent/ToolExecutor.h"
 #include "MorvaneKit/Browser/PageAgentBridge.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 
 namespace morvane {
@@ -164,6 +165,12 @@ private:
     // What the page of the tab a step names held after the agent's last act there, as the lines
     // that step's answer begins with.
     Task<std::vector<std::string>> heldAfterLastAct(const JSONValue& input);
+    // In Ask first mode a page the agent loads in the tab is its step: a hold on the view, on the
+    // action's approval for the page's site, put on before the load; none where the site does not
+    // ask first.
+    Task<std::unique_ptr<PageSendHold>> holdForLoad(UUID tab, WebKitWebView* view, std::optional<std::string> host);
+    // The answer's first lines for what such a hold held as the page loaded; empty for nothing.
+    static std::string loadHeld(const PageSendHold::Held& held);
     // In Ask first mode what a tab's page sends as it is closed is held, as when it is left.
     void holdAsClosed(UUID tab);
     // From a snapshot's `names`: the refs the agent wrote, never text of the page that looks like one.

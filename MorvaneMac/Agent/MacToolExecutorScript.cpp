@@ -118,6 +118,8 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     auto running = PageScriptRunner::run(code, view, world, sends, scriptTimeout);
     const PageScriptRunner::Run run = co_await std::move(running);
     if (Scripts::spendsApproval(asksFirst, run.sent)) scriptRun.sent();
+    // A script the call stopped waiting for may still run: it sends nothing more on the approval.
+    if (asksFirst && run.outcome.kind == Scripts::Outcome::Kind::timedOut) PageSendHold::approvalsLapsed(view);
     auto [text, isError] = Scripts::result(run.outcome, site, run.blocked, run.refused);
     // What Ask first stopped waits on the user: the step shows as held. The answer says whether
     // what the page tries again is held too (a tab a step held stays held), never that nothing

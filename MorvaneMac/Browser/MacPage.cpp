@@ -705,10 +705,28 @@ bool MacPage::noteAsk(WebKitNavigationAction* action, bool here) {
     return true;
 }
 
+namespace {
+constexpr const char* stepWindowsKey = "morvane-step-windows";  // 1 while one may open, 2 once it has
+}  // namespace
+
+void MacPage::stepOpensOneWindow(WebKitWebView* view) {
+    if (view) g_object_set_data(G_OBJECT(view), stepWindowsKey, GINT_TO_POINTER(1));
+}
+
+void MacPage::endStepWindows(WebKitWebView* view) {
+    if (view) g_object_set_data(G_OBJECT(view), stepWindowsKey, nullptr);
+}
+
 GtkWidget* MacPage::onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
     auto browser = page->delegate();
     if (!browser) return nullptr;
+    // A page that opens more than the one window during the agent's step (a burst, a timer)
+    // meets the popup blocker as after the user's press.
+    if (const int step = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), stepWindowsKey)); step) {
+        if (step > 1) return nullptr;
+        g_object_set_data(G_OBJECT(view), stepWindowsKey, GINT_TO_POINTER(2));
+    }
     // A plainly clicked link comes to the front; a script's window and a Ctrl-click stay behind.
     bool select = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
                   !(webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) &&

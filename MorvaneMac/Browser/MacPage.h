@@ -42,6 +42,11 @@ struct MacPageConfiguration {
 // callback-safe: loadAndWait touches nothing of the page after its await, and its callers hold the page
 class MacPage : public Observable, public std::enable_shared_from_this<MacPage> {
 public:
+    // While the agent's step runs, the page's windows open as for the user's press, which the
+    // popup blocker lets open one window: the first window the view's page opens from now on
+    // opens, any after it do not, until `endStepWindows`.
+    static void stepOpensOneWindow(WebKitWebView* view);
+    static void endStepWindows(WebKitWebView* view);
     // Every page sends this user agent, whatever the engine's version.
     static constexpr const char* userAgent =
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "

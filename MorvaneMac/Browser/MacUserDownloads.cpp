@@ -423,6 +423,14 @@ void openedFrom(WebKitWebView* opener, WebKitWebView* view) {
     if (Guard* guard = guardOf(view); guard && agentActing(opener)) guard->agentActEnded = std::chrono::steady_clock::now();
 }
 
+bool isOpenedBy(WebKitWebView* view, WebKitWebView* opener) {
+    auto found = view ? openers().find(view) : openers().end();
+    if (found == openers().end() || !opener) return false;
+    auto* recorded = static_cast<WebKitWebView*>(g_weak_ref_get(found->second));
+    if (recorded) g_object_unref(recorded);
+    return recorded == opener;
+}
+
 std::optional<Held> held(WebKitWebView* view) {
     Guard* guard = guardOf(view);
     if (!guard || guard->waiting.empty()) return std::nullopt;

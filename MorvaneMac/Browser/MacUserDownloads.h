@@ -63,6 +63,8 @@ private:
 bool agentActing(WebKitWebView* view);
 // A window the view opened while the agent acted on it is acted on too, for that moment.
 void openedFrom(WebKitWebView* opener, WebKitWebView* view);
+// Whether the view is a window `opener`'s page opened (not one the user opened meanwhile).
+bool isOpenedBy(WebKitWebView* view, WebKitWebView* opener);
 
 // The downloads of the view waiting for the user, from the first waiting one's site.
 struct Held {

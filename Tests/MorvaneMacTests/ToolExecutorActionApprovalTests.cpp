@@ -76,7 +76,8 @@ struct Fixture : test::WaitingAgent {
     }
     void open(const std::string& address) {
         const ToolOutput opened = run("navigate", "{\"url\":\"" + address + "\"}");
-        EXPECT_FALSE(opened.isError) << textOf(opened);
+        // In Ask first mode what a shop sends as it loads (its analytics) waits as after a click.
+        EXPECT_TRUE(!opened.isError || AgentAsks::isHeld(textOf(opened))) << textOf(opened);
         showTabs();
         // The snapshot waits for the page's frames, and for its first picture in the window.
         snapshot();

@@ -137,6 +137,15 @@ TEST(ToolsStepTitle, ASummaryCountsAStepTheUserDeclinedAsItsKindNotAsAFailure) {
 // the line marks it as held.
 TEST(ToolsStepTitle, ASummaryMarksAStepHeldForApproval) {
     using Step = MacChatStep<JSONValue>;
+    auto call = [](std::string name, std::string input, MacChatStepPhase phase, std::string detail) {
+        Step s;
+        s.kind = MacChatStepKind::tool;
+        s.name = std::move(name);
+        s.input = json(input);
+        s.phase = phase;
+        s.detail = std::move(detail);
+        return s;
+    };
     auto step = [](std::string input, MacChatStepPhase phase, std::string detail) {
         Step s;
         s.kind = MacChatStepKind::tool;
@@ -177,6 +186,19 @@ TEST(ToolsStepTitle, ASummaryMarksAStepHeldForApproval) {
              // A redo before the hold is not one.
              {{step(order, MacChatStepPhase::done, "[0] ok"), step(order, MacChatStepPhase::failed, held)},
               "1 step not sent without your OK, 1 click"},
+             // Another tool's call is redone by the very same call of it, and by no other.
+             {{call("run_script", R"j({"code":"pay()"})j", MacChatStepPhase::failed, held),
+               call("run_script", R"j({"code":"pay()"})j", MacChatStepPhase::done, "ok")},
+              "ran a script"},
+             {{call("run_script", R"j({"code":"pay()"})j", MacChatStepPhase::failed, held),
+               call("run_script", R"j({"code":"list()"})j", MacChatStepPhase::done, "ok")},
+              "1 step not sent without your OK, ran a script"},
+             {{call("navigate", R"({"url":"https://shop.example/again"})", MacChatStepPhase::failed, held),
+               call("navigate", R"({"url":"https://shop.example/again"})", MacChatStepPhase::done, "ok")},
+              "opened a site"},
+             {{call("navigate", R"({"url":"https://shop.example/again"})", MacChatStepPhase::failed, held),
+               call("run_script", R"({"url":"https://shop.example/again"})", MacChatStepPhase::done, "ok")},
+              "1 step not sent without your OK, ran a script"},
          })
         EXPECT_EQ(BrowserTools::stepsSummary(c.steps), c.summary);
 }

@@ -431,8 +431,11 @@ TEST(ToolExecutorSendApproval, ARefusedSendSpendsNoApproval) {
                                "\"card\" = \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022, \"amount\" = \"499.00\"."),
               std::string::npos);
     pressed = f.run("act", act("click", refOf(snapshot, "Subscribe")));
-    // The payment went, and the step led to its page.
+    // The payment went, and the step led to its page; the answer says it went with the card number.
     EXPECT_NE(textOf(pressed).find("/pay?again=1"), std::string::npos) << textOf(pressed);
+    EXPECT_NE(textOf(pressed).find("Sent on the user's approval: a POST to http://127.0.0.1:"), std::string::npos)
+        << textOf(pressed);
+    EXPECT_NE(textOf(pressed).find("\"card\" = \u2022\u2022\u2022\u2022"), std::string::npos) << textOf(pressed);
     EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"yes\"");
     f.open(site.page("blank"));
     EXPECT_EQ(site.sends, std::vector<std::string>{paid});

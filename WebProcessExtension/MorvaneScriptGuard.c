@@ -1,6 +1,7 @@
 #include "MorvaneScriptGuard.h"
 
 #include "MorvaneCore/Page/PageSendMessages.h"
+#include "MorvaneCore/Foundation/SiteKeyRule.h"
 #include "MorvaneCore/Page/PageSendRule.h"
 
 #include <string.h>
@@ -39,12 +40,10 @@ typedef struct {
     // sites.
     HoldState state;
     gboolean leaving;
-    gint64 approvals;
+    // Whether the action's approval is drawn for the page's steps: no send spends it.
+    gboolean approved;
     gint64 holdSent;
     gint64 holdHeld;
-    // Sends a script's guard took from the approvals before making them: the request that
-    // follows is already counted.
-    gint64 takenAhead;
     // A script run's hold ended while the script may still be running: what its guard asks to
     // send from then on is refused, until a new run or document.
     gboolean takesRefused;
@@ -72,9 +71,11 @@ typedef struct {
     // unless the card of one drawn for the step showed it. Steps count the holds put on. Emptied
     // with the document, and when the hold ends.
     GPtrArray* stops;
-    // The sends carrying a secret that the action's cards let go: each goes once, and a send like
-    // one of them (a page charging again as it loads) waits for a card of its own.
-    GPtrArray* secretsSent;
+    // What went on the approval drawn now: a send like one of them (a page charging again as it
+    // loads, a client's next try) waits for a card of its own, and so does a second send that
+    // carries a secret, where one went. Kept over the documents the approval lasts through.
+    GPtrArray* went;
+    gboolean secretWent;
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
     gint64 step;
     // The user took the page back: the holds of its group hold none of its requests, until a hold
@@ -98,7 +99,7 @@ static void freeStop(gpointer data) {
 }
 
 typedef struct {
-    gint64 sends;
+    gint64 approval;  // which of the user's approvals it is
     char** lines;
 } Grant;
 
@@ -142,7 +143,7 @@ static void freeGate(gpointer data) {
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
-    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent, gate->stops, gate->retried, gate->typed, gate->secretsSent};
+    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent, gate->stops, gate->retried, gate->typed, gate->went};
     for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
         if (lists[i]) g_ptr_array_unref(lists[i]);
     g_free(gate);
@@ -221,20 +222,14 @@ static gboolean reads(const char* method) {
 
 static gboolean holdIsOn(Gate* gate) { return gate && gate->state != HOLD_OFF; }
 
-// A script's guard asks before it makes a changing request: 1 when it may go (it spends one
-// of the hold's sends now), 0 when it is held, -1 when no hold is on and the guard's own mode
-// decides.
+// A script's guard asks before it makes a changing request: 1 when it may be made (the gate
+// judges it where it leaves, by what the approval's card showed), 0 when it is held, -1 when no
+// hold is on and the guard's own mode decides.
 static int take(const char* token, gpointer data) {
     if (!tokenMatches(token)) return 0;
     Gate* gate = gateOf(*(guint64*)data, FALSE);
     if (!holdIsOn(gate)) return gate && gate->takesRefused ? 0 : -1;
-    if (gate->approvals <= 0) return 0;
-    // An action's approval is judged where the request leaves, by the sites it goes to.
-    if (gate->grant && gate->grant->len > 0) return 1;
-    gate->approvals--;
-    gate->holdSent++;
-    gate->takenAhead++;
-    return 1;
+    return gate->approved ? 1 : 0;
 }
 
 static void note(GPtrArray* list, const char* method, const char* host) {
@@ -256,7 +251,7 @@ static void noteCancelled(Gate* gate, const char* method, const char* address, g
     GUri* uri = address ? g_uri_parse(address, G_URI_FLAGS_NONE, NULL) : NULL;
     const char* host = uri ? g_uri_get_host(uri) : NULL;
     gboolean own = FALSE;
-    for (char** site = gate->holdSites; site && *site && !own; site++) own = onSite(host, *site);
+    for (char** site = gate->holdSites; site && *site && !own; site++) own = morvaneOnSite(host, *site);
     char* upper = g_ascii_strup(method, -1);
     if (!gate->retried) gate->retried = g_ptr_array_new_with_free_func(g_free);
     note(!own ? gate->stopped : again ? gate->retried : gate->held, upper, host);
@@ -269,10 +264,6 @@ static void noteCancelled(Gate* gate, const char* method, const char* address, g
 static gboolean holdSend(Gate* gate, WebKitWebPage* from, WebKitURIRequest* request) {
     const char* method = webkit_uri_request_get_http_method(request);
     if (reads(method)) return FALSE;
-    if (gate->takenAhead > 0) {
-        gate->takenAhead--;
-        return FALSE;
-    }
     char* line = requestLine(request);
     char* made = from && reader.made && morvaneSendFieldsUnread(line) ? reader.made(from, request) : NULL;
     gboolean again = FALSE;
@@ -467,7 +458,6 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
         if (gate->leaving || gate->state == HOLD_KEEPING) holdOff(gate);
         gate->typedAt = 0;
         gate->takesRefused = FALSE;
-        gate->takenAhead = 0;
         // What the old document stopped is gone with its scripts: no card shows it, and on a page
         // the user took back the next document is wholly theirs, a reload that resumes a stopped
         // payment too.
@@ -538,16 +528,16 @@ static void holdOff(Gate* gate) {
 
 // Puts the hold on with these sites (taken), for an act or only as the agent leaves the page.
 static void holdOn(Gate* gate, char** sites, gboolean leaving) {
+    // The page's sites by their keys, as the card names them.
     for (char** site = sites; site && *site; site++) {
-        char* lower = g_ascii_strdown(*site, -1);
+        char* key = morvaneSiteKey(*site);
         g_free(*site);
-        *site = lower;
+        *site = key;
     }
     g_strfreev(gate->holdSites);
     gate->holdSites = sites;
     if (!gate->held) gate->held = g_ptr_array_new_with_free_func(g_free);
     if (!gate->stopped) gate->stopped = g_ptr_array_new_with_free_func(g_free);
-    gate->takenAhead = 0;
     gate->takesRefused = FALSE;
     gate->holdForScript = FALSE;
     // A hold of the page's own counts on its own approvals.
@@ -590,7 +580,7 @@ static void holdOpened(WebKitWebPage* page, WebKitUserMessage* message) {
     if (morvaneHoldOpenedRead(webkit_user_message_get_parameters(message), &acting, &sites)) {
         Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
         holdOn(gate, sites, FALSE);
-        gate->approvals = 0;
+        gate->approved = FALSE;
         gate->actingPage = acting;
         // The windows it opens count in the acting page's group, as the engine's own do.
         joinGroup(webkit_web_page_get_id(page), acting);
@@ -623,7 +613,7 @@ static gboolean answerAct(gpointer data) {
     // A hold ended meanwhile (with its document) answers as none: the view keeps no hold on it.
     if (holdIsOn(gate) && morvaneHoldAnsweredRead(webkit_user_message_get_parameters(answering->message), &approvals)) {
         reply = reported(gate);
-        if (approvals >= 0) gate->approvals = approvals;
+        if (approvals >= 0) gate->approved = approvals > 0;
         // The act has answered: what the page stops from now on is no longer the act's own (nor
         // is a step put on since).
         if (gate->state == HOLD_ACTING && gate->step == answering->step) gate->state = HOLD_STAYING;
@@ -665,13 +655,6 @@ static void actAnswered(WebKitWebPage* page, WebKitUserMessage* message) {
     answering->bound = g_timeout_add(ANSWER_WAITS_AT_MOST_MS, answerActBound, answering);
 }
 
-// The user's own navigation from the page they took back: the hold ends with the document.
-static void userGoes(WebKitWebPage* page, WebKitUserMessage* message) {
-    (void)message;
-    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-    if (gate && gate->state == HOLD_KEEPING) gate->leaving = TRUE;
-}
-
 // The user's own input in the page. A hold that stopped nothing ends; one that stopped something
 // keeps, for the document's life, the page from sending like it but with the user's activation,
 // unless the input was a scroll, which changes nothing then. A page held only through its group is the
@@ -688,12 +671,10 @@ static void takenBack(WebKitWebPage* page, WebKitUserMessage* message) {
     if (own && !stopped) {
         holdOff(gate);
         report = reported(gate);
-        gate->takenAhead = 0;
-        gate->approvals = 0;
+        gate->approved = FALSE;
     } else if (own && !scrolled) {
         gate->state = HOLD_KEEPING;
-        gate->approvals = 0;
-        gate->takenAhead = 0;
+        gate->approved = FALSE;
         if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
         for (guint i = 0; i < gate->stops->len; i++) ((Stop*)g_ptr_array_index(gate->stops, i))->barred = TRUE;
         if (gate->heldLines) g_ptr_array_set_size(gate->heldLines, 0);
@@ -724,16 +705,13 @@ static void holdSet(WebKitWebPage* page, WebKitUserMessage* message) {
         sites = NULL;
         readingHeld(webkit_web_page_get_id(page));
         // A hold that stayed on after an act is taken over without a moment off: what it let go
-        // since it was last asked came out of the same approvals, and its part goes back in the
-        // reply.
-        const gint64 spent = gate->holdSent;
+        // since it was last asked goes back in the reply.
         reply = reported(gate);
-        gate->approvals = approvals > spent ? approvals - spent : 0;
+        gate->approved = approvals > 0;
     } else {
         holdOff(gate);
         reply = reported(gate);
-        gate->takenAhead = 0;
-        gate->approvals = 0;
+        gate->approved = FALSE;
     }
     g_strfreev(sites);
     webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
@@ -746,7 +724,7 @@ static const struct {
 } holdMessages[] = {
     {MORVANE_HOLD_JOIN, joinOpener},         {MORVANE_HOLD_OPENED, holdOpened},
     {MORVANE_HOLD_ANSWERED, actAnswered},    {MORVANE_HOLD_TAKE_BACK, takenBack},
-    {MORVANE_HOLD_USER_GOES, userGoes},      {MORVANE_HOLD_SET, holdSet},
+    {MORVANE_HOLD_SET, holdSet},
 };
 
 gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
@@ -830,7 +808,7 @@ void morvaneGuardHeldFromStart(guint64 pageId, char** sites) {
         return;
     }
     holdOn(gate, sites, FALSE);
-    gate->approvals = 0;
+    gate->approved = FALSE;
     readingHeld(pageId);
 }
 
@@ -870,7 +848,7 @@ static gboolean toOwnSite(Gate* gate, const char* line) {
     char* text = g_strndup(origin + 1, (gsize)(end - origin - 1));
     GUri* uri = g_uri_parse(text, G_URI_FLAGS_NONE, NULL);
     gboolean own = FALSE;
-    for (char** site = gate->holdSites; uri && site && *site && !own; site++) own = onSite(g_uri_get_host(uri), *site);
+    for (char** site = gate->holdSites; uri && site && *site && !own; site++) own = morvaneOnSite(g_uri_get_host(uri), *site);
     if (uri) g_uri_unref(uri);
     g_free(text);
     return own;
@@ -898,13 +876,16 @@ static char* hostOfLine(const char* line) {
     return host;
 }
 
-// Whether the send `line` goes to a site whose send the grant's card showed.
+// Whether the send `line` goes to a site whose send the grant's card showed: the card names
+// each by its site key, and so does the gate.
 static gboolean toShownSite(const Grant* grant, const char* line) {
     char* host = hostOfLine(line);
     gboolean shown = FALSE;
     for (char** one = grant->lines; host && !shown && one && *one; one++) {
         char* site = hostOfLine(*one);
-        shown = site && (onSite(host, site) || onSite(site, host));
+        char* key = morvaneSiteKey(site);
+        shown = key && morvaneOnSite(host, key);
+        g_free(key);
         g_free(site);
     }
     g_free(host);
@@ -931,13 +912,21 @@ static gboolean shownBy(Gate* gate, const Grant* grant, const char* line, const 
     return FALSE;
 }
 
+// Whether a send like `line` already went on the approval, or, for one carrying a secret, any
+// send with a secret did: what goes once per card.
+static gboolean secondOnApproval(Gate* gate, const char* line) {
+    if (gate->secretWent && morvaneSendCarriesSecret(line)) return TRUE;
+    for (guint i = 0; gate->went && i < gate->went->len; i++)
+        if (morvaneSendLike(line, g_ptr_array_index(gate->went, i))) return TRUE;
+    return FALSE;
+}
+
 // An approval of an action lets go what goes to the sites its card named (the page's, its frames',
 // and those of the sends it showed); a send that carries a secret, or one like what was stopped
 // before its card, only where its card showed it.
 static gboolean passes(Gate* gate, const Grant* grant, const char* line, const char* made) {
     const gboolean secret = morvaneSendCarriesSecret(line);
-    for (guint i = 0; secret && gate->secretsSent && i < gate->secretsSent->len; i++)
-        if (morvaneSendLike(line, g_ptr_array_index(gate->secretsSent, i))) return FALSE;
+    if (secondOnApproval(gate, line)) return FALSE;
     if (shownBy(gate, grant, line, made)) return TRUE;
     if (!morvaneSendGoesUnshown(line) || likeBarred(gate, line)) return FALSE;
     // A secret goes in the form its card showed, whatever the agent typed into its fields.
@@ -964,11 +953,11 @@ static gboolean secretsShownBy(const Grant* grant, char** secrets) {
 // "any" when the hold has approvals and no cards' sends to match (PageSendRule.h says what goes on
 // those).
 static gpointer grantFor(Gate* gate, const char* line, char** secrets, const char* made) {
-    if (gate->approvals <= 0) return NULL;
+    if (!gate->approved) return NULL;
     if (!gate->grant || gate->grant->len == 0) return morvaneSendGoesUnshown(line) && !(secrets && *secrets) ? gate : NULL;
     for (guint i = 0; i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
-        if (grant->sends > 0 && secretsShownBy(grant, secrets) && passes(gate, grant, line, made)) return grant;
+        if (secretsShownBy(grant, secrets) && passes(gate, grant, line, made)) return grant;
     }
     return NULL;
 }
@@ -977,7 +966,17 @@ static gpointer grantFor(Gate* gate, const char* line, char** secrets, const cha
 // stopped in an earlier step (or what no approval may let go); else it is this step's: the card
 // shows it when the act stopped it, and it is unapproved when an approval was left but no card of
 // one showed it.
+static gboolean stopNoted(Gate* gate, const char* line, const char* shown);
+
 static gboolean stopSend(Gate* gate, const char* line) {
+    // The card of a send like one that went on the approval says it would be a second one.
+    char* second = gate->approved && secondOnApproval(gate, line) ? morvaneSendAgain(line) : NULL;
+    const gboolean tried = stopNoted(gate, line, second ? second : line);
+    g_free(second);
+    return tried;
+}
+
+static gboolean stopNoted(Gate* gate, const char* line, const char* shown) {
     Stop* stop = stopOf(gate, line);
     if (stop && (stop->barred || stop->step < gate->step)) return TRUE;
     if (!stop) {
@@ -988,14 +987,14 @@ static gboolean stopSend(Gate* gate, const char* line) {
         stop->step = gate->step;
         if (!gate->stops) gate->stops = g_ptr_array_new_with_free_func(freeStop);
         g_ptr_array_add(gate->stops, stop);
-        if (gate->state == HOLD_ACTING) keepLine(&gate->heldLines, line);
+        if (gate->state == HOLD_ACTING) keepLine(&gate->heldLines, shown);
         // The view shows what its hold stopped.
         if (gate->page)
             webkit_web_page_send_message_to_view(gate->page,
                                                  webkit_user_message_new(MORVANE_HOLD_STOPPED, morvaneHoldTextNew(line)),
                                                  NULL, NULL, NULL);
     }
-    if (gate->approvals > 0) keepLine(&gate->unapproved, line);
+    if (gate->approved) keepLine(&gate->unapproved, shown);
     return FALSE;
 }
 
@@ -1057,12 +1056,14 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
     }
     g_strfreev(secrets);
     // An action's approval is not spent by a send (the order after the card's token call goes on
-    // it too), but a secret goes on it once.
-    if (grant != gate && morvaneSendCarriesSecret(line)) {
-        if (!gate->secretsSent) gate->secretsSent = g_ptr_array_new_with_free_func(g_free);
-        if (gate->secretsSent->len < SPENT_NAMED_AT_MOST) g_ptr_array_add(gate->secretsSent, g_strdup(line));
+    // it too), but each send of it goes once.
+    if (grant != gate) {
+        if (!gate->went) gate->went = g_ptr_array_new_with_free_func(g_free);
+        // Past the bound, a like send could not be told: none goes.
+        if (gate->went->len < SPENT_NAMED_AT_MOST) g_ptr_array_add(gate->went, g_strdup(line));
+        else gate->approved = FALSE;
+        if (morvaneSendCarriesSecret(line)) gate->secretWent = TRUE;
     }
-    gate->approvals--;
     // What an earlier step stopped goes once on the card that showed it: the page's tries again of
     // it after that are no new send of the action's.
     for (guint i = 0; gate->stops && i < gate->stops->len; i++) {
@@ -1077,8 +1078,7 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
 
 gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     Gate* hold = holdOver(pageId);
-    // A send a script's guard took from the approvals before making it goes as its request will.
-    if (!hold || hold->takenAhead > 0) return FALSE;
+    if (!hold) return FALSE;
     if (hold->state == HOLD_KEEPING) {
         Gate* own = gateOf(pageId, FALSE);
         return !usersOwn(hold, own ? own->page : NULL, line);
@@ -1089,30 +1089,32 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     return TRUE;
 }
 
+static void wentAfresh(Gate* gate) {
+    if (gate->went) g_ptr_array_set_size(gate->went, 0);
+    gate->secretWent = FALSE;
+}
+
 void morvaneGuardGrant(guint64 pageId, GVariant* grants) {
     Gate* gate = gateOf(pageId, TRUE);
     GPtrArray* before = gate->grant;
     gate->grant = NULL;
     GVariantIter iter;
     if (grants) g_variant_iter_init(&iter, grants);
-    gint64 sends = 0;
+    gint64 approval = 0;
     char** lines = NULL;
-    while (grants && morvaneHoldGrantsNext(&iter, &sends, &lines)) {
+    while (grants && morvaneHoldGrantsNext(&iter, &approval, &lines)) {
         if (!gate->grant) gate->grant = g_ptr_array_new_with_free_func(freeGrant);
         Grant* grant = g_new0(Grant, 1);
-        grant->sends = sends;
+        grant->approval = approval;
         grant->lines = lines;
         g_ptr_array_add(gate->grant, grant);
     }
-    // The same cards drawn on again by the action's next step keep what went on them; new ones
-    // start afresh.
+    // The same approvals drawn on again by the action's next step keep what went on them; new
+    // ones start afresh.
     gboolean same = (before ? before->len : 0) == (gate->grant ? gate->grant->len : 0);
-    for (guint i = 0; same && gate->grant && i < gate->grant->len; i++) {
-        const Grant* was = g_ptr_array_index(before, i);
-        const Grant* now = g_ptr_array_index(gate->grant, i);
-        same = (!was->lines && !now->lines) || (was->lines && now->lines && g_strv_equal((const char* const*)was->lines, (const char* const*)now->lines));
-    }
-    if (!same && gate->secretsSent) g_ptr_array_set_size(gate->secretsSent, 0);
+    for (guint i = 0; same && gate->grant && i < gate->grant->len; i++)
+        same = ((const Grant*)g_ptr_array_index(before, i))->approval == ((const Grant*)g_ptr_array_index(gate->grant, i))->approval;
+    if (!same) wentAfresh(gate);
     if (before) g_ptr_array_unref(before);
 }
 
@@ -1144,5 +1146,5 @@ void morvaneGuardTyped(guint64 pageId, char** pairs) {
 
 gboolean morvaneGuardRefusesForms(guint64 pageId) {
     Gate* hold = holdOver(pageId);
-    return hold && hold->state == HOLD_ACTING && hold->approvals <= 0 && hold->takenAhead <= 0;
+    return hold && hold->state == HOLD_ACTING && !hold->approved;
 }

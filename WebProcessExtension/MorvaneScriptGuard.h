@@ -8,12 +8,12 @@
 // The send hold of an agent's act, or of a script run on the user's approvals, is this gate's
 // other part: its states (acting, staying, keeping, leaving, closing) and what starts and ends
 // each are written once in MorvaneKit/Browser/PageSendHold.h, in the same words. While it is on,
-// the gate lets changing requests go only while the approvals last and cancels the rest. Its
-// messages and what they carry are written once in MorvaneCore/Page/PageSendMessages.h: the gate
-// is the one receiver of MORVANE_HOLD_SET, _ANSWERED, _TAKE_BACK, _USER_GOES, _OPENED and
-// _JOIN, and tells the view MORVANE_HOLD_STOPPED of a send it first stopped on the document.
-// A script's guard takes a send from the hold before it makes one (`take`), so a send past the
-// approvals fails in the script as a blocked one does.
+// the gate lets changing requests go only on the action's approval, each send of it once, and
+// cancels the rest. Its messages and what they carry are written once in
+// MorvaneCore/Page/PageSendMessages.h: the gate is the one receiver of MORVANE_HOLD_SET,
+// _ANSWERED, _TAKE_BACK, _OPENED and _JOIN, and tells the view MORVANE_HOLD_STOPPED of a send it
+// first stopped on the document. A script's guard asks the hold before it makes a send (`take`),
+// so a send with no approval fails in the script as a blocked one does.
 //
 // Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's
 // worlds, which frame calls may use besides the agent world; "guardToken" (s) the token the

@@ -6,7 +6,7 @@
 
 namespace morvane {
 
-const std::int64_t PageSendApprovals::pass = MORVANE_SEND_PASS;
+const std::int64_t PageSendApprovals::pass = 1;
 
 namespace {
 bool on(const PageSendApprovals::Grant& grant, UUID tab, const std::string& site) {
@@ -15,7 +15,10 @@ bool on(const PageSendApprovals::Grant& grant, UUID tab, const std::string& site
 }  // namespace
 
 void PageSendApprovals::approve(std::optional<UUID> tab, std::string site, std::vector<std::string> shows) {
+    // Numbered over the program's life, so that no two approvals of any run share a number.
+    static std::int64_t given = 0;
     Grant grant;
+    grant.id = ++given;
     grant.shows = std::move(shows);
     if (tab && !site.empty()) {
         grant.tab = tab;
@@ -36,7 +39,7 @@ std::int64_t PageSendApprovals::draw(UUID tab, const std::string& site, bool act
         std::vector<Grant> opened;
         for (const auto& [from, to] : windows)
             for (const auto& grant : grants)
-                if (to == tab && grant.tab == from && !grant.site.empty()) opened.push_back(Grant{tab, site, grant.shows});
+                if (to == tab && grant.tab == from && !grant.site.empty()) opened.push_back(Grant{tab, site, grant.shows, false, grant.id});
         grants.insert(grants.end(), opened.begin(), opened.end());
     }
     bool any = false;

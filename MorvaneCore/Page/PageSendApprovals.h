@@ -24,11 +24,14 @@ struct PageSendApprovals {
         // when the card had none to show.
         std::vector<std::string> shows;
         bool acted = false;  // an act of the action has held the tab on it
+        // Which of the user's approvals it is, over the program's life: the gate keeps what went
+        // on each apart, and a window's draw on its opener's is the same approval.
+        std::int64_t id = 0;
         bool operator==(const Grant&) const = default;
     };
     std::vector<Grant> grants;
 
-    // The sends a grant gives at the page's gate: never spent within an action.
+    // What a draw gives at the page's gate: the action's approval, which no send spends.
     static const std::int64_t pass;
 
     // One approval, for the action the agent asked it for.

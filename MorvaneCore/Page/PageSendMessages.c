@@ -200,8 +200,8 @@ gboolean morvaneHoldLinesRead(GVariant* reply, gsize atMost, char*** lines) {
 
 void morvaneHoldGrantsBegin(GVariantBuilder* builder) { g_variant_builder_init(builder, G_VARIANT_TYPE("a" GRANT_TYPE)); }
 
-void morvaneHoldGrantsAdd(GVariantBuilder* builder, gint64 sends, GVariant* lines) {
-    g_variant_builder_add(builder, "(x@as)", sends, listOrEmpty(lines));
+void morvaneHoldGrantsAdd(GVariantBuilder* builder, gint64 approval, GVariant* lines) {
+    g_variant_builder_add(builder, "(x@as)", approval, listOrEmpty(lines));
 }
 
 GVariant* morvaneHoldGrantsEnd(GVariantBuilder* builder) {
@@ -225,8 +225,8 @@ static gboolean nextPair(GVariantIter* iter, const char* type, void* number, cha
     return TRUE;
 }
 
-gboolean morvaneHoldGrantsNext(GVariantIter* iter, gint64* sends, char*** lines) {
-    return nextPair(iter, GRANT_TYPE, sends, lines);
+gboolean morvaneHoldGrantsNext(GVariantIter* iter, gint64* approval, char*** lines) {
+    return nextPair(iter, GRANT_TYPE, approval, lines);
 }
 
 void morvaneHoldPagesBegin(GVariantBuilder* builder) { g_variant_builder_init(builder, G_VARIANT_TYPE("a" PAGE_TYPE)); }

@@ -5,23 +5,21 @@
 //
 // To the web process (the page's request gate, WebProcessExtension/MorvaneScriptGuard.h):
 //   MORVANE_HOLD_SET (b on, x approvals, as the page's own sites, b leaving): puts the hold on or
-//       ends it; reply MORVANE_HOLD_SET with the report (below). The gate also reads the older
+//       ends it; approvals above 0 are the action's approval, which no send spends; reply MORVANE_HOLD_SET with the report (below). The gate also reads the older
 //       form without `leaving`, as not leaving.
-//   MORVANE_HOLD_ANSWERED (x approvals, or -1 to keep those left): the act has answered; reply
+//   MORVANE_HOLD_ANSWERED (x approvals, or -1 to keep the approval as it is): the act has answered; reply
 //       MORVANE_HOLD_SET with the report, and the hold stays on. With -1 the reply waits, a
 //       moment at most, for what the page had queued (a form's navigation, a worker's request),
 //       so what the act's last action set off is in it.
 //   MORVANE_HOLD_TAKE_BACK (b scrolled, b grouped): the user's own input in the page; reply
 //       (b ended, b keeping, as the lines it stopped, the report).
-//   MORVANE_HOLD_USER_GOES, no parameters, no reply: the user's own navigation from a page they
-//       took back; the hold ends with the document, as a leaving one.
 //   MORVANE_HOLD_OPENED (t acting page, as sites): a tab an act opened; reply (b counted on the
 //       acting page's hold).
 //   MORVANE_HOLD_JOIN (t the opener's page id), no reply: a window the page opened joins its
 //       opener's group.
-//   MORVANE_HOLD_GRANT (a(xas) the approvals: the sends each lets go, the lines its card showed,
-//       none for any send), no reply: what the approvals drawn for the page's next act or script
-//       may send; none lets any send but a socket's message go, as many as they number.
+//   MORVANE_HOLD_GRANT (a(xas) the approvals: which each is, the lines its card showed, none
+//       for any send), no reply: what the approvals drawn for the page's next act or script may
+//       send, each send of it once; none lets any send but a socket's message go.
 //   MORVANE_HOLD_READING, no parameters; reply (b held, as lines): what the page's holds
 //       cancelled since a card last showed it (held), or else the main frame's forms that post,
 //       as they stand.
@@ -54,7 +52,6 @@ G_BEGIN_DECLS
 #define MORVANE_HOLD_SET "morvane.sendHold"
 #define MORVANE_HOLD_ANSWERED "morvane.sendHoldReport"
 #define MORVANE_HOLD_TAKE_BACK "morvane.sendHoldTakeBack"
-#define MORVANE_HOLD_USER_GOES "morvane.sendHoldUserGoes"
 #define MORVANE_HOLD_OPENED "morvane.holdOpened"
 #define MORVANE_HOLD_JOIN "morvane.opened"
 #define MORVANE_HOLD_STOPPED "morvane.sendStopped"
@@ -140,14 +137,14 @@ gboolean morvaneHoldReadingRead(GVariant* reply, gsize atMost, gboolean* held, c
 GVariant* morvaneHoldLinesNew(GVariant* lines);
 gboolean morvaneHoldLinesRead(GVariant* reply, gsize atMost, char*** lines);
 
-// MORVANE_HOLD_GRANT's approvals, each the sends it lets go and the lines its card showed: made
+// MORVANE_HOLD_GRANT's approvals, each which it is and the lines its card showed: made
 // with Begin, Add for each and End; read with Read (the list, or NULL; g_variant_unref) and Next
 // for each, over a GVariantIter the caller starts on the list.
 void morvaneHoldGrantsBegin(GVariantBuilder* builder);
-void morvaneHoldGrantsAdd(GVariantBuilder* builder, gint64 sends, GVariant* lines);
+void morvaneHoldGrantsAdd(GVariantBuilder* builder, gint64 approval, GVariant* lines);
 GVariant* morvaneHoldGrantsEnd(GVariantBuilder* builder);
 GVariant* morvaneHoldGrantsRead(GVariant* params);
-gboolean morvaneHoldGrantsNext(GVariantIter* iter, gint64* sends, char*** lines);
+gboolean morvaneHoldGrantsNext(GVariantIter* iter, gint64* approval, char*** lines);
 // MORVANE_HOLD_AT_START's pages, each its id and its sites, the same way; End gives the value that
 // the initialization data holds under MORVANE_HOLD_AT_START, and Read finds it in that data (a{sv}).
 void morvaneHoldPagesBegin(GVariantBuilder* builder);

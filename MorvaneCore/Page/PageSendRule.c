@@ -3,6 +3,8 @@
 #include <string.h>
 
 #define DIGEST_LENGTH 32
+// Bytes of an address's port a line keeps: more than any port has.
+#define PORT_AT_MOST 16
 
 // A byte a line never holds raw: it would split the line or hide in what a card shows.
 static gboolean unsafe(guchar c) { return c <= 0x20 || c == 0x7F || c >= 0x80; }
@@ -124,8 +126,14 @@ static gboolean appendAddress(GString* out, const char* address) {
     appendLower(out, host, (gsize)(hostEnd - host));
     const char* port = hostEnd < authorityEnd && *hostEnd == ':' ? hostEnd + 1 : NULL;
     if (port && port < authorityEnd) {
+        // No port has more than five digits: a longer one is cut, and the line says so.
         g_string_append_c(out, ':');
-        appendSafe(out, port, (gsize)(authorityEnd - port));
+        const gsize portLength = (gsize)(authorityEnd - port);
+        appendSafe(out, port, MIN(portLength, PORT_AT_MOST));
+        if (portLength > PORT_AT_MOST) {
+            g_string_append(out, "%E2%80%A6\t/%E2%80%A6");
+            return TRUE;
+        }
     } else if (defaultPort(address, schemeLength)) {
         g_string_append_printf(out, ":%s", defaultPort(address, schemeLength));
     }
@@ -138,8 +146,8 @@ static gboolean appendAddress(GString* out, const char* address) {
     return appendCut(out, authorityEnd, (gsize)(end - authorityEnd), MORVANE_SEND_ADDRESS_AT_MOST, TRUE);
 }
 
-// Part 9: empty for a send shown whole, else "cut" and a digest of the address, which keeps
-// apart two sends whose cut addresses read alike.
+// Whether the send is shown whole: nothing for one that is, else "cut" and a digest of the
+// address, which keeps apart two sends whose cut addresses read alike.
 static void appendWhole(GString* out, gboolean cut, const char* address) {
     g_string_append_c(out, '\t');
     if (!cut) return;
@@ -377,6 +385,35 @@ char* morvaneSendRedirectStopped(const char* line, const char* address) {
     return g_string_free(out, FALSE);
 }
 
+#define AGAIN_MARK "again"
+
+// The length of part 9 before its redirect, and whether that ends with the mark of a second send.
+static gsize beforeRedirect(const Parts* parts) {
+    const char* mark = memchr(parts->start[9], '>', parts->length[9]);
+    return mark ? (gsize)(mark - parts->start[9]) : parts->length[9];
+}
+
+static gboolean markedAgain(const Parts* parts) {
+    const gsize length = beforeRedirect(parts), mark = strlen(AGAIN_MARK);
+    return length >= mark && memcmp(parts->start[9] + length - mark, AGAIN_MARK, mark) == 0;
+}
+
+char* morvaneSendAgain(const char* line) {
+    Parts parts;
+    if (!split(line, &parts)) return g_strdup(line ? line : "");
+    if (markedAgain(&parts)) return g_strdup(line);
+    const gsize head = (gsize)(parts.start[9] - line) + beforeRedirect(&parts);
+    GString* out = g_string_new_len(line, (gssize)head);
+    g_string_append(out, AGAIN_MARK);
+    g_string_append(out, line + head);
+    return g_string_free(out, FALSE);
+}
+
+gboolean morvaneSendIsAgain(const char* line) {
+    Parts parts;
+    return split(line, &parts) && markedAgain(&parts);
+}
+
 gboolean morvaneSendShown(const char* line, const char* shown) {
     Parts sent, card;
     if (!split(line, &sent) || !split(shown, &card)) return FALSE;
@@ -389,16 +426,53 @@ gboolean morvaneSendShown(const char* line, const char* shown) {
     return same(&sent, &card, 6) || (form && is(&card, 6, MORVANE_SEND_ANY_VALUES));
 }
 
-static gsize pathLength(const Parts* parts) {
-    const char* query = memchr(parts->start[2], '?', parts->length[2]);
-    return query ? (gsize)(query - parts->start[2]) : parts->length[2];
+// The path of part 2 as a server reads it: percent-decoded, each segment's parameters (";…")
+// dropped, empty and "." segments gone, ".." taking the one before it, no trailing "/". Two
+// addresses a server takes for one are then the same text; where servers differ, the reading
+// that makes more sends alike is kept.
+static GString* plainPath(const Parts* parts) {
+    const char* path = parts->start[2];
+    const char* query = memchr(path, '?', parts->length[2]);
+    const gsize length = query ? (gsize)(query - path) : parts->length[2];
+    GString* decoded = g_string_sized_new(length);
+    for (gsize i = 0; i < length; i++) {
+        if (path[i] == '%' && i + 2 < length && hexDigit(path[i + 1]) >= 0 && hexDigit(path[i + 2]) >= 0) {
+            g_string_append_c(decoded, (char)(hexDigit(path[i + 1]) * 16 + hexDigit(path[i + 2])));
+            i += 2;
+        } else {
+            g_string_append_c(decoded, path[i]);
+        }
+    }
+    GString* out = g_string_sized_new(decoded->len + 1);
+    for (gsize at = 0; at < decoded->len;) {
+        gsize end = at;
+        while (end < decoded->len && decoded->str[end] != '/' && decoded->str[end] != '\\') end++;
+        const char* params = memchr(decoded->str + at, ';', end - at);
+        const gsize segment = params ? (gsize)(params - (decoded->str + at)) : end - at;
+        if (segment == 2 && decoded->str[at] == '.' && decoded->str[at + 1] == '.') {
+            gsize back = out->len;
+            while (back > 0 && out->str[back - 1] != '/') back--;
+            g_string_truncate(out, back > 0 ? back - 1 : 0);
+        } else if (segment && !(segment == 1 && decoded->str[at] == '.')) {
+            g_string_append_c(out, '/');
+            g_string_append_len(out, decoded->str + at, (gssize)segment);
+        }
+        at = end + 1;
+    }
+    g_string_free(decoded, TRUE);
+    if (!out->len) g_string_append_c(out, '/');
+    return out;
 }
 
 gboolean morvaneSendLike(const char* line, const char* other) {
     Parts a, b;
     if (!split(line, &a) || !split(other, &b) || !same(&a, &b, 0) || !same(&a, &b, 1)) return FALSE;
-    const gsize length = pathLength(&a);
-    return length == pathLength(&b) && memcmp(a.start[2], b.start[2], length) == 0;
+    GString* one = plainPath(&a);
+    GString* two = plainPath(&b);
+    const gboolean like = g_string_equal(one, two);
+    g_string_free(one, TRUE);
+    g_string_free(two, TRUE);
+    return like;
 }
 
 gboolean morvaneSendGoesUnshown(const char* line) {

@@ -24,8 +24,10 @@
 //     plain text, where a cut could hide a line break that starts another field)
 //   8 the words of the button that sends the form, percent-encoded; may be empty
 //   9 empty for a send shown whole; "cut" and a digest of the whole path and query where parts 2
-//     or 7 could not hold all of it. After either, ">" and the address a redirect of the send
-//     would have taken it to, where the gate stopped it there (a send that went on an approval).
+//     or 7 could not hold all of it. After either, "again" where the gate held the send as a
+//     second one like a send that already went on the approval; then ">" and the address a
+//     redirect of the send would have taken it to, where the gate stopped it there (a send that
+//     went on an approval).
 // Parts 7 to 9 are what a card shows and take no part in the rule, but that a card whose send
 // was cut approves nothing: no approval lets go what its card could not show.
 //
@@ -46,9 +48,6 @@ G_BEGIN_DECLS
 #define MORVANE_SEND_ADDRESS_AT_MOST 2000
 #define MORVANE_SEND_LONG_SHOWN_LEAST 80
 #define MORVANE_SEND_ANY_VALUES "any"
-// The sends an approval of an action gives: more than any action sends, so it is never spent. It
-// lasts until the action ends, and lets go only what goes to the sites its card named.
-#define MORVANE_SEND_PASS G_GINT64_CONSTANT(1000000000000)
 
 // The line of a send of `method` to `address` whose fields are not read. Freed with g_free.
 char* morvaneSendScriptLine(const char* method, const char* address);
@@ -67,8 +66,9 @@ char* morvaneSendUnreadFormLine(const char* method, const char* address, const c
 // where `shown` says so). A line that is not one is never approved, nor approves; nor is one
 // whose card could not show it whole.
 gboolean morvaneSendShown(const char* line, const char* shown);
-// Whether `line` is a send like `other`: the same method, origin with its port, and path, whatever
-// its query and fields. A page's try again of a send is like it, though it stamps each anew.
+// Whether `line` is a send like `other`: the same method, origin with its port, and path as a
+// server reads it (percent-decoded, dot segments and a trailing "/" made plain), whatever its
+// query and fields. A page's try again of a send is like it, though it stamps each anew.
 gboolean morvaneSendLike(const char* line, const char* other);
 // Whether the send `line` may go on an approval whose card showed no send (it had none to show):
 // anything but a socket's message, which a page writes by itself (a heartbeat) and no card of
@@ -92,5 +92,10 @@ gboolean morvaneSendIsLine(const char* line);
 gboolean morvaneSendWhole(const char* line);
 // `line` as the send it names went, its redirect to `address` stopped there. Freed with g_free.
 char* morvaneSendRedirectStopped(const char* line, const char* address);
+// `line` as a send the gate held for a second one like a send that went on the approval (the
+// card says so). Freed with g_free.
+char* morvaneSendAgain(const char* line);
+// Whether the gate held `line` so.
+gboolean morvaneSendIsAgain(const char* line);
 
 G_END_DECLS

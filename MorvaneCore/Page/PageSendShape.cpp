@@ -176,6 +176,7 @@ std::optional<PageSendShape> PageSendShape::parse(std::string_view line) {
     shape.whole = !parts[9].starts_with("cut");
     if (const std::size_t mark = parts[9].find('>'); mark != std::string_view::npos)
         shape.redirectedTo = std::string(parts[9].substr(mark + 1));
+    shape.again = morvaneSendIsAgain(whole.c_str());
     if (parts[3] == "*") return shape;
     if (parts[4] == "?") {
         shape.encoding = std::string(parts[3]);
@@ -244,6 +245,7 @@ std::string PageSendShape::described(std::size_t fieldsAtMost) const {
         }
     }
     if (!whole) out += ", more than a card can show whole, so no approval lets it go";
+    if (again) out += ", which would be a second one: a send like it already went on the user's approval";
     if (!redirectedTo.empty())
         out += "; the site sent it on to " + redirectedTo + ", and Morvane stopped it there: nothing of it went there";
     return out;

@@ -36,6 +36,7 @@ struct PageSendShape {
     std::string words;                   // the words of the button that sends the form
     bool whole = true;                   // whether the card shows all that the rule binds
     std::string redirectedTo;            // where the site sent it on, and the gate stopped it
+    bool again = false;                  // held as a second one like a send that went on the approval
     bool operator==(const PageSendShape&) const = default;
 
     // Nothing for a line that is not one. The page names the fields: one pass over the line, the

@@ -1030,8 +1030,8 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         if (!hold) co_return;
         auto ending = PageSendHold::stay(std::move(hold));
         PageSendHold::Held held = co_await std::move(ending);
-        // The gate counts what went; a form the steps sent that it refused spent nothing.
-        if (held.reachedGate) submitted = std::min(held.sent, *submits);
+        // The gate counts what went; a form the steps sent that it refused is not among it.
+        if (held.reachedGate) submitted = held.sent;
         outcome.unknown = !held.reachedGate;
         outcome.spent = std::move(held.spent);
         outcome.held = std::move(held.held);
@@ -1058,7 +1058,8 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array(group.actions))}});
         PaintToken paint{PagePaintCheck::open(view)};
         args.set("paint", JSONValue(paint.token));
-        const std::int64_t allowed = submits ? std::max<std::int64_t>(0, *submits - submitted) : 0;
+        // Whether the action is approved: no submission spends it.
+        const std::int64_t allowed = submits && *submits > 0 ? 1 : 0;
         if (submits) args.set("submits", JSONValue(allowed));
         Result answer;
         if (group.target.kind == Route::Kind::frame) {
@@ -1081,7 +1082,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         }
         const JSONValue& v = answer->value;
         last = v;
-        if (submits) submitted += std::clamp<std::int64_t>(static_cast<std::int64_t>(v["submitted"].numberValue().value_or(0)), 0, allowed);
+        if (submits && allowed) submitted += std::max<std::int64_t>(0, static_cast<std::int64_t>(v["submitted"].numberValue().value_or(0)));
         if (const std::string* error = v["error"].stringValue()) {
             record(group.start, *error);
             break;

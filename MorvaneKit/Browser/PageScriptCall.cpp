@@ -1,7 +1,5 @@
 #include "MorvaneKit/Browser/PageScriptCall.h"
 
-#include "MorvaneKit/Browser/PageSendHold.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>

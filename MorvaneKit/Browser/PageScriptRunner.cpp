@@ -385,7 +385,8 @@ __morvaneResult.sent = __morvaneGuard.counts.sent;
 __morvaneResult.blocked = __morvaneGuard.counts.blocked;
 __morvaneResult.refused = __morvaneGuard.counts.refused;
 return JSON.stringify(__morvaneResult);)CLOSE";
-    const std::string left = sends ? std::to_string(std::max<std::int64_t>(0, *sends)) : std::string("Infinity");
+    // An approval lets the script send what its action takes, each send judged at the gate.
+    const std::string left = sends && *sends <= 0 ? std::string("0") : std::string("Infinity");
     return guard + "(" + left + ", Number(limit));\n" + run + code + close;
 }
 
@@ -482,7 +483,6 @@ Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebVie
     }
     rulesOff(rules);
     if (maySend && run.outcome.kind == Outcome::Kind::timedOut && run.sent < 2) run.sent = 1;
-    if (sends) run.sent = std::min(run.sent, std::max<std::int64_t>(0, *sends));
     co_return run;
 }
 

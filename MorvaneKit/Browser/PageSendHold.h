@@ -54,7 +54,7 @@ namespace morvane {
 //            word of what was stopped. Ends with the document, at both places: the next one the
 //            page loads, by itself too (a reload that resumes what was stopped), is wholly the
 //            user's, and the bar no longer names the old one's sends. A navigation of the user's
-//            own (the engine's gesture on it) makes it a leaving one (MORVANE_HOLD_USER_GOES).
+//            own (the engine's gesture on it) makes it a leaving one at the view.
 //            Ends too with the tab, or the agent's next step there.
 //   leaving  `holdLeaving` as the agent leaves the page (a navigation): the staying hold goes on
 //            with no approvals, or else a new one (MORVANE_HOLD_SET on, leaving) holds what the

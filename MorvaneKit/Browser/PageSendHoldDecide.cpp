@@ -91,13 +91,11 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
     // The user's own navigation from a page they took back ends the hold with the document it
-    // leaves, in this web process or another: the next page is theirs.
+    // leaves, in this web process or another: the next page is theirs. The gate ends a kept hold
+    // with its document by itself.
     if (state->keeping && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && action &&
-        webkit_navigation_action_is_user_gesture(action) && !state->leaving()) {
+        webkit_navigation_action_is_user_gesture(action) && !state->leaving())
         state->kind = PageSendHold::State::Kind::leaving;
-        webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_USER_GOES, nullptr), nullptr,
-                                             nullptr, nullptr);
-    }
     if (reads(method)) return FALSE;
     const char* uri = webkit_uri_request_get_uri(request);
     // On a page the user took back the page's posts go, their windows too, but for a post like one

@@ -72,7 +72,7 @@ constexpr const char* grantsKey = "morvane-send-grants";
 void sendGrants(WebKitWebView* view, const std::vector<Grant>& grants) {
     GVariantBuilder builder;
     morvaneHoldGrantsBegin(&builder);
-    for (const auto& grant : grants) morvaneHoldGrantsAdd(&builder, static_cast<gint64>(grant.sends), list(grant.lines));
+    for (const auto& grant : grants) morvaneHoldGrantsAdd(&builder, static_cast<gint64>(grant.approval), list(grant.lines));
     // Sent before the hold's own message, which the page takes after it.
     webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_GRANT, morvaneHoldGrantsEnd(&builder)),
                                          nullptr, nullptr, nullptr);

@@ -21,14 +21,14 @@ struct Reading {
 // What the page's holds cancelled since a card last showed it, or else the forms that post, as
 // they stand now, of its main frame and the frames of that frame's origin.
 Task<Reading> read(WebKitWebView* view);
-// One approval drawn for the view's next act or script: how many sends it lets go, and what its
-// card showed (none: any send).
+// One approval drawn for the view's next act or script: which it is, and what its card showed
+// (none: any send).
 struct Grant {
-    std::int64_t sends = 0;
+    std::int64_t approval = 0;  // which approval it is (PageSendApprovals::Grant::id)
     std::vector<std::string> lines;
 };
 // What the approvals drawn for the view's next act or script may send, each send on one approval
-// whose card showed it; no grants let any send go, as many as the hold's approvals number.
+// whose card showed it, and each once; no grants let any send go while the hold is approved.
 void grant(WebKitWebView* view, const std::vector<Grant>& grants);
 // The last grants given to the view, again: for its document in a web process they did not reach.
 void regrant(WebKitWebView* view);

@@ -902,7 +902,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     if (submits) {
         std::vector<PageSendReading::Grant> grants;
         for (const auto& drawn : sendApprovals.drawn(*tab, site))
-            grants.push_back({PageSendApprovals::pass, drawn.shows});
+            grants.push_back({drawn.id, drawn.shows});
         PageSendReading::grant(actedView, grants);
     }
     const std::size_t waitingBefore = waitingDownloads(actedView);

@@ -111,7 +111,7 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     if (!asksFirst) PageSendHold::letGo(view);
     if (asksFirst) {
         std::vector<PageSendReading::Grant> grants;
-        for (const auto& drawn : sendApprovals.drawn(*tab, at)) grants.push_back({PageSendApprovals::pass, drawn.shows});
+        for (const auto& drawn : sendApprovals.drawn(*tab, at)) grants.push_back({drawn.id, drawn.shows});
         PageSendReading::grant(view, grants);
     }
     MacUserDownloads::AgentActs agentActs(view);

@@ -648,9 +648,10 @@
     // A view given its size just now lays its page out a moment later.
     for (const until = performance.now() + 1000; actions.length && !laidOut() && performance.now() < until;) await nextFrame();
     lookedOnce = args.paint === undefined && args.look === 'once';
-    // In Ask first mode the native side says how many submissions the user approved.
+    // In Ask first mode the native side says whether the user approved the action (above 0); the
+    // request gate judges each send, and no submission spends the approval.
     const guarded = typeof args.submits === 'number';
-    const allowance = guarded ? args.submits : 0;
+    const approved = guarded && args.submits > 0;
     let sent = 0;
     for (let i = 0; i < actions.length; i++) {
       clearCaches();
@@ -665,8 +666,8 @@
         const need = () => { if (!el) throw new Error(`${type} needs a ref`); return el; };
         if (typeof globalThis.__morvaneAgentActs === 'function') globalThis.__morvaneAgentActs();
         const predicted = guarded && !!sentForm(type, el, a);
-        if (predicted && sent >= allowance) tellRefused(type, el, a);
-        if (predicted && sent >= allowance) throw new Error(`${el ? describe(el) : 'this key press'} would submit its form, which sends it to the site: ${APPROVAL}`);
+        if (predicted && !approved) tellRefused(type, el, a);
+        if (predicted && !approved) throw new Error(`${el ? describe(el) : 'this key press'} would submit its form, which sends it to the site: ${APPROVAL}`);
         // A key that activates a control is judged as the click (or choice) it becomes.
         const keyed = type === 'press' ? keyActivates(el, keyOf(a)) : null;
         const judged = keyed ? keyed.el : el;
@@ -717,7 +718,7 @@
         // The answer names the control by the words the user read on it as it was acted on.
         const reading = judged && aimed ? readsLine(judged) : '';
         let result;
-        const hold = guarded ? { allowed: sent < allowance, used: false, stopped: false } : null;
+        const hold = guarded ? { allowed: approved, used: false, stopped: false } : null;
         submitHold = hold;
         try {
           switch (type) {

@@ -605,12 +605,16 @@ TEST(ToolExecutorActionApproval, TheSitesAutosaveOfTheUsersTypingGoes) {
     EXPECT_EQ(site.sent.back().body, "instructions=Leave+it+by+the+door");
 }
 
+// What reached the shop as a charge, however the page spelled its address.
+int charges(const ShopSite& site) { return static_cast<int>(site.sent.size()); }
+
 // A client that tries a stopped payment every 100 ms, plainly or with a page's tricks (clearing
 // every timer it can reach, dispatching its own pointer and key events, calling click() on its
-// button, typing into its own field): nothing goes before the user's first press, nothing once their activation has lapsed,
+// button, typing into its own field, writing each try's address as no try before did): nothing
+// goes before the user's first press, nothing once their activation has lapsed,
 // and nothing after they dismiss the bar. The agent's click never gave the page an activation.
 TEST(ToolExecutorActionApproval, ARetriedPaymentGetsNothingThroughOutsideTheUsersActivation) {
-    for (const char* query : {"until=never", "trick=clear", "trick=events", "trick=click", "trick=insert"}) {
+    for (const char* query : {"until=never", "trick=clear", "trick=events", "trick=click", "trick=insert", "trick=paths"}) {
         SCOPED_TRACE(query);
         ShopSite site;
         Fixture f;
@@ -621,7 +625,7 @@ TEST(ToolExecutorActionApproval, ARetriedPaymentGetsNothingThroughOutsideTheUser
         agentActs(f, {{"click", "Pay £49.90"}});
         EXPECT_EQ(f.pageWord(tab, "pressedActive"), "\"false\"");
         ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 10));
-        EXPECT_EQ(site.orders(), 0) << site.told();
+        EXPECT_EQ(charges(site), 0) << site.told();
 
         // The user's press on the note field takes the tab back; once the engine says their
         // activation is over, the page's tries go nowhere.
@@ -630,9 +634,9 @@ TEST(ToolExecutorActionApproval, ARetriedPaymentGetsNothingThroughOutsideTheUser
         ASSERT_TRUE(runUntil([&] {
             return f.pageNumber(tab, "notedAfter") >= 1 && f.pageWord(tab, "active") == "\"false\"";
         }, 30s));
-        const int afterPress = site.orders();
+        const int afterPress = charges(site);
         ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 10));
-        EXPECT_EQ(site.orders(), afterPress) << site.told();
+        EXPECT_EQ(charges(site), afterPress) << site.told();
 
         // Dismissed, what was stopped stays stopped.
         PageHoldBar bar([&] { return view; });
@@ -643,7 +647,45 @@ TEST(ToolExecutorActionApproval, ARetriedPaymentGetsNothingThroughOutsideTheUser
         EXPECT_TRUE(dismiss) << "the bar says: " << bar.text();
         if (dismiss) g_signal_emit_by_name(dismiss, "clicked");
         ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 10));
-        EXPECT_EQ(site.orders(), afterPress) << site.told();
+        EXPECT_EQ(charges(site), afterPress) << site.told();
+    }
+}
+
+// One approval lets each send of the action go once, and the next card says that another like it
+// would be a second one: a client that keeps trying after its charge went, and a confirmation page
+// that posts the order again as it loads, charge once.
+TEST(ToolExecutorActionApproval, OneApprovalLetsEachOfItsSendsGoOnce) {
+    {
+        SCOPED_TRACE("a client that keeps trying after its charge went");
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.open(site.page("pay-retry", "until=never"));
+        const UUID tab = *f.executor->currentTab;
+        f.approve();
+        const ToolOutput acted = agentActs(f, {{"click", "Pay £49.90"}});
+        ASSERT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << textOf(acted) << "\n" << site.told();
+        ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 10));
+        EXPECT_EQ(site.orders(), 1) << site.told();
+        const std::string reading = f.approve("Pay the invoice again");
+        EXPECT_NE(reading.find("which would be a second one"), std::string::npos) << reading;
+        ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 10));
+        EXPECT_EQ(site.orders(), 1) << site.told();
+    }
+    {
+        SCOPED_TRACE("a confirmation page that posts the order again as it loads");
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.open(site.page("fetch-form", "then=confirm"));
+        const UUID tab = *f.executor->currentTab;
+        f.approve();
+        const ToolOutput acted = agentActs(f, shopper);
+        ASSERT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << textOf(acted) << "\n" << site.told();
+        EXPECT_EQ(f.waitForPage(tab, "reposted"), "\"failed\"") << site.told();
+        f.open(site.page("blank"));
+        EXPECT_EQ(site.orders(), 1) << site.told();
+        EXPECT_EQ(f.cards, 1);
     }
 }
 

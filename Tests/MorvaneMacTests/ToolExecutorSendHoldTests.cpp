@@ -446,20 +446,20 @@ TEST(ToolExecutorSendHold, AnApprovalIsForItsTabAndSiteAndLapsesWhenTheUserWrite
     EXPECT_TRUE(site.sends.empty());
 }
 
-// A script on the user's approvals sends as many changing requests as they number, each
-// spending one; the rest are held as with none, wherever the send starts.
+// A script on the user's approval sends what its action takes, each send once; without one they
+// are held, wherever the send starts.
 TEST(ToolExecutorSendHold, AScriptSendsWhatItsActionTakesOnOneApproval) {
     const std::string fetchThenForm = R"JS(const out = [];
-try { await fetch('/echo', {method: 'POST', body: 'fetched'}); out.push('fetch went'); } catch (e) { out.push('fetch held'); }
+try { await fetch('/echo/fetched', {method: 'POST', body: 'fetched'}); out.push('fetch went'); } catch (e) { out.push('fetch held'); }
 try { document.querySelector('form').submit(); out.push('form went'); } catch (e) { out.push('form held'); }
 return out.join(', ');)JS";
     // The form goes first; the beacon after it is made while the form's load is under way.
     const std::string formThenBeacon = R"JS(const out = [];
 try { document.querySelector('form').submit(); out.push('form went'); } catch (e) { out.push('form held'); }
-try { navigator.sendBeacon('/echo', 'beacon'); out.push('beacon went'); } catch (e) { out.push('beacon held'); }
+try { navigator.sendBeacon('/echo/beacon', 'beacon'); out.push('beacon went'); } catch (e) { out.push('beacon held'); }
 return out.join(', ');)JS";
     // The page's own handler sends after the script's fetch: only the gate sees that one.
-    const std::string fetchThenPage = R"JS(await fetch('/echo', {method: 'POST', body: 'fetched'});
+    const std::string fetchThenPage = R"JS(await fetch('/echo/fetched', {method: 'POST', body: 'fetched'});
 const ended = new Promise((resolve) => {
   const seen = () => document.body.dataset.post && resolve(document.body.dataset.post);
   new MutationObserver(seen).observe(document.body, {attributes: true});
@@ -471,7 +471,7 @@ return 'page post ' + await ended;)JS";
     // The same through a frame of the page's own, whose guard asks the top frame's.
     const std::string fetchThenFrameForm = R"JS(const out = [];
 const form = document.querySelector('iframe').contentDocument.getElementById('f');
-try { await fetch('/echo', {method: 'POST', body: 'fetched'}); out.push('fetch went'); } catch (e) { out.push('fetch held'); }
+try { await fetch('/echo/fetched', {method: 'POST', body: 'fetched'}); out.push('fetch went'); } catch (e) { out.push('fetch held'); }
 try { form.submit(); out.push('form went'); } catch (e) { out.push('form held'); }
 return out.join(', ');)JS";
     struct Case {
@@ -932,9 +932,11 @@ TEST(ToolExecutorSendHold, AStepsHoldLastsUntilTheUserActsWhateverThePageSendsLa
     }
 }
 
-// One approval is for the action: the same page's second charge, seconds after the step answered,
-// goes on it while the action lasts; once the action is over (the user writes to the agent, the
-// agent asks its next card, a new run starts) a third is held, the tab staying held.
+// One approval is for the action, each of its sends once: the same page's second charge, seconds
+// after the step answered, waits for a card of its own, while another send of the action (its
+// receipt) goes on it as long as the action lasts; once the action is over (the user writes to the
+// agent, the agent asks its next card, a new run starts) what the page sends is held, the tab
+// staying held.
 TEST(ToolExecutorSendHold, AnApprovalLastsForItsActionAndNoLonger) {
     struct Case {
         const char* name;
@@ -963,12 +965,14 @@ TEST(ToolExecutorSendHold, AnApprovalLastsForItsActionAndNoLonger) {
         EXPECT_FALSE(webkit_settings_get_javascript_can_open_windows_automatically(webkit_web_view_get_settings(f.agentView())));
         ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
         f.inPage("chargeAgainLater(); true");
+        EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
+        f.inPage("delete document.body.dataset.tried; chargeAgainLater('/receipt', 'mail=ada'); true");
         EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"sent\"");
-        EXPECT_EQ(site.sends, (std::vector<std::string>{"POST charge=first", "POST charge=second"}));
+        EXPECT_EQ(site.sends, (std::vector<std::string>{"POST charge=first", "POST mail=ada"}));
         const UUID tab = *f.executor->currentTab;
         c.ends(f);
         f.executor->currentTab = tab;  // a new run starts on no tab of its own
-        f.inPage("delete document.body.dataset.tried; chargeAgainLater(); true");
+        f.inPage("delete document.body.dataset.tried; chargeAgainLater('/receipt/again', 'mail=bob'); true");
         EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
         EXPECT_EQ(site.sends.size(), 2u);
         EXPECT_TRUE(PageSendHold::stays(f.browser->page(*f.executor->currentTab)->webView()));
@@ -1460,11 +1464,11 @@ TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks
         // An approval is for the action, not the values its card showed: the page's own change goes.
         {"ask, then fill a checkout whose page raises the quantity", "checkout-empty.html?upsell=1", true, checkout,
          "Place order", {"\"qty\" = \"1\""}, {"qty=3"}},
-        // The drafts saved as the agent types go on the action's approval, as the order does.
+        // The draft saved as the agent types goes on the action's approval, as the order does; the
+        // next save like it would be a second one, and waits for a card of its own.
         {"ask, then fill a checkout that saves its draft", "autosave-order.html", true, shopper, "Place order",
          {"/order, sent by \"Place order\", with the fields \"item\" = \"fern\", \"name\" = \"\", \"address\" = \"\""},
-         {"POST item=fern&name=Ada+Lovelace&address=", "POST item=fern&name=Ada+Lovelace&address=1+Main+St",
-          "POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
+         {"POST item=fern&name=Ada+Lovelace&address=", "POST item=fern&name=Ada+Lovelace&address=1+Main+St"}},
         {"ask, then pay by script beside a newsletter form", "pay-fetch-newsletter.html", true, {}, "Pay 5 EUR",
          {"/subscribe, sent by \"Subscribe\""},
          {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/SiteKey.h"
+#include "MorvaneCore/Foundation/SiteKeyRule.h"
 
 namespace morvane {
 namespace {
@@ -28,6 +32,31 @@ TEST(SiteKey, KeepsTheRegistrablePartOfWebHostsOnly) {
              {"example.com/path", std::nullopt},
          })
         EXPECT_EQ(SiteKey::site(c.address), c.site) << c.address;
+}
+
+// The web process names a send's site by the key the card names it by: the same key, and a host
+// is on a site only where its key is that site.
+TEST(SiteKeyRule, NamesASiteAsTheSiteKeyDoes) {
+    for (const char* host : {"pay.example", "WWW.Pay.Example", "www.www.pay.example", "api.pay.example", "127.0.0.1",
+                             "localhost", "xn--bcher-kva.example", "B\u00dcCHER.example", "wwwpay.example", ""}) {
+        char* key = morvaneSiteKey(host);
+        EXPECT_EQ(std::string(key), siteKey(host)) << host;
+        g_free(key);
+    }
+    struct Case { const char* host; const char* site; bool on; };
+    for (const auto& c : std::vector<Case>{
+             {"pay.example", "pay.example", true},
+             {"www.pay.example", "pay.example", true},
+             {"WWW.PAY.EXAMPLE", "pay.example", true},
+             {"api.pay.example", "pay.example", false},
+             {"pay.example", "api.pay.example", false},
+             {"api.pay.example", "api.pay.example", true},
+             {"evilpay.example", "pay.example", false},
+             {"", "pay.example", false},
+             {"pay.example", "", false},
+         })
+        EXPECT_EQ(morvaneOnSite(c.host, c.site), c.on) << c.host << " on " << c.site;
+    EXPECT_EQ(morvaneSiteKey(nullptr), nullptr);
 }
 
 }  // namespace

@@ -59,6 +59,26 @@ TEST(PageSendApprovals, AWindowAStepOpenedDrawsOnItsOpenersApprovals) {
     EXPECT_EQ(approvals.draw(shop, "shop.example"), 0);
 }
 
+// Each approval is one of its own, whatever run gives it, and a window a step opened draws on its
+// opener's very approval: the gate keeps what went on each apart by that.
+TEST(PageSendApprovals, EachApprovalIsOneOfItsOwn) {
+    const UUID shop = UUID::random(), wallet = UUID::random();
+    PageSendApprovals approvals, nextRun;
+    approvals.approve(shop, "shop.example");
+    approvals.approve(shop, "shop.example");
+    nextRun.approve(shop, "shop.example");
+    ASSERT_EQ(approvals.grants.size(), 2u);
+    EXPECT_NE(approvals.grants[0].id, approvals.grants[1].id);
+    EXPECT_NE(nextRun.grants[0].id, approvals.grants[0].id);
+    EXPECT_NE(nextRun.grants[0].id, approvals.grants[1].id);
+    approvals.follow(shop, wallet);
+    approvals.draw(wallet, "wallet.example");
+    const auto drawn = approvals.drawn(wallet, "wallet.example");
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].id, approvals.grants[0].id);
+    EXPECT_EQ(drawn[1].id, approvals.grants[1].id);
+}
+
 // What the cards showed is kept whole: the gate lets a secret go only as one of them showed it.
 TEST(PageSendApprovals, TheCardsShowsAreKeptForSecrets) {
     const UUID tab = UUID::random();

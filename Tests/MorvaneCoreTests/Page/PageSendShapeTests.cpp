@@ -25,7 +25,7 @@ const std::string pay = "http://shop.example:8080/pay";
 const std::string five = "amount=5.00&payee=Basic&card=*4111111111111111";
 
 // A page's try again of a send it was stopped making is like it: the same method, origin with its
-// port, and path, whatever the query stamps on each try or the body carries.
+// port, and path as the server reads it, whatever the query stamps on each try or the body carries.
 TEST(PageSendRule, ASendIsLikeAnotherByItsMethodOriginAndPath) {
     struct Case {
         const char* name;
@@ -38,7 +38,16 @@ TEST(PageSendRule, ASendIsLikeAnotherByItsMethodOriginAndPath) {
              {"another query", script("POST", "http://shop.example:8080/echo?try=2&at=340ms"), true},
              {"no query", script("POST", "http://shop.example:8080/echo"), true},
              {"a form's post there", form("http://shop.example:8080/echo", "charge=5"), true},
+             {"a letter written as its escape", script("POST", "http://shop.example:8080/%65ch%6F"), true},
+             {"a trailing slash", script("POST", "http://shop.example:8080/echo/"), true},
+             {"dot segments", script("POST", "http://shop.example:8080/a/./b/../../echo"), true},
+             {"an empty segment", script("POST", "http://shop.example:8080//echo"), true},
+             {"a segment's parameters", script("POST", "http://shop.example:8080/echo;jsessionid=7"), true},
+             {"a dot segment past the root", script("POST", "http://shop.example:8080/../echo"), true},
              {"another path", script("POST", "http://shop.example:8080/echo/2"), false},
+             {"an escaped slash goes on the path", script("POST", "http://shop.example:8080/echo%2F2"), false},
+             {"a path in another case", script("POST", "http://shop.example:8080/ECHO"), false},
+             {"a dot segment takes the one before", script("POST", "http://shop.example:8080/echo/2/.."), true},
              {"a path that starts alike", script("POST", "http://shop.example:8080/ech"), false},
              {"another method", script("PUT", "http://shop.example:8080/echo"), false},
              {"another port", script("POST", "http://shop.example:8081/echo"), false},
@@ -152,6 +161,11 @@ TEST(PageSendRule, TheLineHoldsWhatThePageWroteAsTextThatCannotSplitIt) {
 // character, and approving nothing a card could not show whole.
 TEST(PageSendRule, ALineIsBoundedAndCutOnACharacter) {
     std::string query(200000, 'a');
+    // A port is no longer than ports are: a line's bound holds over any address.
+    const std::string port = script("POST", "http://shop.example:" + std::string(60000, '9') + "/pay");
+    EXPECT_LT(port.size(), std::size_t{200});
+    EXPECT_FALSE(morvaneSendWhole(port.c_str()));
+    EXPECT_TRUE(morvaneSendIsLine(port.c_str()));
     const std::string longer = script("POST", pay + "?q=" + query);
     const std::string other = script("POST", pay + "?q=" + query + "b");
     EXPECT_LT(longer.size(), std::size_t{MORVANE_SEND_ADDRESS_AT_MOST} + 200);
@@ -353,6 +367,28 @@ TEST(PageSendShape, TellsAStoppedRedirectAndKeepsSecretsSecret) {
     const PageSendShape card = shape(form(pay, "user=ada&pw=*hunter2"));
     const PageSendShape told = shape(form(pay, "user=ada&pw=hunter2&pw=hunter2")).maskedBy({card});
     EXPECT_EQ(told.described().find("hunter2"), std::string::npos) << told.described();
+}
+
+// A send the gate held as a second one like a send that went on the approval says so on the card,
+// and a card that shows it approves it as the send it is.
+TEST(PageSendShape, ASecondSendLikeOneThatWentSaysSo) {
+    const std::string went = form(pay, five);
+    const std::string held = owned(morvaneSendAgain(went.c_str()));
+    EXPECT_TRUE(morvaneSendIsAgain(held.c_str()));
+    EXPECT_FALSE(morvaneSendIsAgain(went.c_str()));
+    EXPECT_EQ(owned(morvaneSendAgain(held.c_str())), held);
+    EXPECT_TRUE(morvaneSendShown(went.c_str(), held.c_str()));
+    EXPECT_TRUE(morvaneSendLike(held.c_str(), went.c_str()));
+    const PageSendShape read = shape(held);
+    EXPECT_TRUE(read.again);
+    EXPECT_NE(read.described().find("which would be a second one"), std::string::npos) << read.described();
+    // A cut send stays cut, and a stopped redirect keeps its address.
+    const std::string cut = script("POST", pay + "?q=" + std::string(5000, 'a'));
+    EXPECT_FALSE(morvaneSendWhole(owned(morvaneSendAgain(cut.c_str())).c_str()));
+    const std::string redirected = owned(morvaneSendRedirectStopped(went.c_str(), "http://else.example/take"));
+    const PageSendShape both = shape(owned(morvaneSendAgain(redirected.c_str())));
+    EXPECT_TRUE(both.again);
+    EXPECT_EQ(both.redirectedTo, "http://else.example/take");
 }
 
 TEST(PageSendShape, SaysWhatSetsASendApartFromWhatTheCardShowed) {

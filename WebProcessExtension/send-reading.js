@@ -234,14 +234,16 @@
     for (let j = 0; j < controls.length && j < 64; j++) if (rectsOf.call(controls[j]).length) return true;
     return false;
   };
-  // Whether a secret control of the form holds a value: what the page's own script may send of
-  // it, whatever the form's method.
+  // Whether a secret control of the form holds a value, or any of its fields a card number (a card
+  // number is one by its value, whatever the field's type or name): what the page's own script may
+  // send of it, whatever the form's method.
   const holdsSecret = (form) => {
     const all = elementsOf.call(form);
     for (let i = 0; i < all.length; i++) {
       const el = all[i], tag = localNameOf.call(el);
-      if (!secretControl(el) || matches.call(el, ':disabled')) continue;
-      if ((tag === 'input' ? valueOf.call(el) : tag === 'textarea' ? areaValueOf.call(el) : '') !== '') return true;
+      if (matches.call(el, ':disabled')) continue;
+      const value = tag === 'input' ? valueOf.call(el) : tag === 'textarea' ? areaValueOf.call(el) : '';
+      if (value !== '' && (secretControl(el) || cardNumber(value))) return true;
     }
     return false;
   };

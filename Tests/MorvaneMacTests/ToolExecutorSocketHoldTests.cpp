@@ -482,6 +482,11 @@ TEST(ToolExecutorSendApproval, AnApprovalLetsTheActionGoToTheCardsSiteButNoSecre
     LiveSite site, other;
     const std::string paid = "POST amount=5.00&payee=Basic&email=a%40b.example";
     const std::string card = "pay.insertAdjacentHTML('beforeend', '<input type=hidden name=card value=4111111111111111>')";
+    // The page's script sends the form itself, its body made so.
+    const auto sentBy = [](const std::string& body) {
+        return "; pay.addEventListener('submit', (e) => { e.preventDefault(); fetch(pay.action, {method: 'POST', body: " + body +
+               "}).catch(() => {}); })";
+    };
     const std::vector<Case> cases = {
         {"as the card showed", "", "", "Pay 5 EUR", "", paid.c_str()},
         {"the amount changed", "", "pay.elements.amount.value = '499.00'", "Pay 5 EUR", "",
@@ -495,6 +500,12 @@ TEST(ToolExecutorSendApproval, AnApprovalLetsTheActionGoToTheCardsSiteButNoSecre
         {"another site", "", "pay.action = 'http://localhost:" + std::to_string(other.port) + "/pay'", "Pay 5 EUR", "", "",
          "The page would send a POST to localhost, away from this page's site"},
         {"a card number the card did not show", "", card, "Pay 5 EUR", "", ""},
+        // A card number is one by its value, in whatever body a script sends it.
+        {"a card number the card did not show, sent by script as form data", "", card + sentBy("new FormData(pay)"), "Pay 5 EUR", "", ""},
+        {"a card number the card did not show, sent by script url-encoded", "",
+         card + sentBy("new URLSearchParams(new FormData(pay))"), "Pay 5 EUR", "", ""},
+        {"a card number the card did not show, sent by script as JSON", "",
+         card + sentBy("JSON.stringify(Object.fromEntries(new FormData(pay)))"), "Pay 5 EUR", "", ""},
     };
     Fixture f;
     f.startRun();

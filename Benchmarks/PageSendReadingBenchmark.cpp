@@ -1,7 +1,8 @@
 // What the web process's send reading costs on a form of 100,000 fields, through the real
 // extension and a real web view: the card's reading of the page's forms as they stand, and the
 // view's question whether a form's post is what a card showed, which reads the entries the
-// engine made. Needs a display (run it under xvfb-run with a session bus); without one it reports
+// engine made; and what a held page's script sends cost while the gate asks which of its drawn
+// forms hold a secret. Needs a display (run it under xvfb-run with a session bus); without one it reports
 // an error and measures nothing.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "Benchmarks/WebViewPage.h"
 #include "MorvaneCore/Page/PageSendMessages.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Browser/PageSendReading.h"
 
 namespace morvane {
@@ -86,6 +88,53 @@ void FormCheck(benchmark::State& state) {
     }
 }
 BENCHMARK(FormCheck)->RangeMultiplier(10)->Range(1000, 100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A sign-in form with its password typed, among `forms` forms of the page, and a page that writes
+// a line after each of its sends where `writes` is 1.
+std::string formsPage(long forms) {
+    std::string page = "<!doctype html><meta charset=utf-8><title>Forms</title>"
+                       "<form method=post action=/signin><input name=user value=ada>"
+                       "<input type=password name=pw value=hunter2><button>Sign in</button></form>";
+    for (long i = 0; i < forms; i++)
+        page += "<form method=post action=/f" + std::to_string(i) + "><input name=q value=" + std::to_string(i) +
+                "><button>Go</button></form>";
+    return page + "<div id=log></div>";
+}
+
+// 200 script sends on a page the hold holds, each cancelled at the gate, start to finish.
+void ScriptSendsOnAHeldPage(benchmark::State& state) {
+    if (!display()) return state.SkipWithError("no display: run under xvfb-run");
+    bench::WebViewPage page;
+    PageScriptCall::prepareContext(webkit_web_context_get_default());
+    if (!page.open(formsPage(state.range(0)))) return state.SkipWithError("the page did not load");
+    auto hold = std::make_unique<PageSendHold>(page.view, 0, std::vector<std::string>{"127.0.0.1"});
+    bool on = false;
+    TaskHandle starting = spawn(hold->begin(), [&] { on = true; });
+    iterateUntil([&] { return on; }, std::chrono::seconds(30));
+    const std::string sends = "(async () => { for (let i = 0; i < 200; i++) {"
+                              " try { await fetch('/x', {method: 'POST', body: 'a'}); } catch (e) {}" +
+                              std::string(state.range(1) ? " log.insertAdjacentHTML('beforeend', '<p>line ' + i + '</p>');" : "") +
+                              " } document.title = 'sent ' + (++window.runs || (window.runs = 1)); })(); 0";
+    int runs = 0;
+    for (auto _ : state) {
+        const std::string done = "sent " + std::to_string(++runs);
+        const auto started = std::chrono::steady_clock::now();
+        bench::numberIn(page.view, sends);
+        iterateUntil([&] { return g_strcmp0(webkit_web_view_get_title(page.view), done.c_str()) == 0; }, std::chrono::seconds(120));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (g_strcmp0(webkit_web_view_get_title(page.view), done.c_str()) != 0) return state.SkipWithError("the sends did not end");
+    }
+    bool ended = false;
+    TaskHandle ending = spawn(hold->end(), [&](PageSendHold::Held) { ended = true; });
+    iterateUntil([&] { return ended; }, std::chrono::seconds(30));
+}
+BENCHMARK(ScriptSendsOnAHeldPage)
+    ->Args({16, 0})
+    ->Args({400, 0})
+    ->Args({16, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace morvane

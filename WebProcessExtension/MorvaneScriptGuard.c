@@ -71,11 +71,10 @@ typedef struct {
     // unless the card of one drawn for the step showed it. Steps count the holds put on. Emptied
     // with the document, and when the hold ends.
     GPtrArray* stops;
-    // What went on the approval drawn now: a send like one of them (a page charging again as it
-    // loads, a client's next try) waits for a card of its own, and so does a second send that
-    // carries a secret, where one went. Kept over the documents the approval lasts through.
+    // What went on each approval drawn now (Went): a send like one of them (a page charging again
+    // as it loads, a client's next try) goes on no more than that, and nor does a second send
+    // that carries a secret, where one went. Kept over the documents the approvals last through.
     GPtrArray* went;
-    gboolean secretWent;
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
     gint64 step;
     // The user took the page back: the holds of its group hold none of its requests, until a hold
@@ -102,6 +101,18 @@ typedef struct {
     gint64 approval;  // which of the user's approvals it is
     char** lines;
 } Grant;
+
+typedef struct {
+    gint64 approval;
+    char* line;
+    gboolean secret;
+} Went;
+
+static void freeWent(gpointer data) {
+    Went* went = data;
+    g_free(went->line);
+    g_free(went);
+}
 
 static void freeGrant(gpointer data) {
     Grant* grant = data;
@@ -244,6 +255,7 @@ static void note(GPtrArray* list, const char* method, const char* host) {
 }
 
 static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const char* made, gboolean* again);
+static void noteWent(Gate* gate, gint64 approval, const char* line);
 
 // Notes a send the hold cancelled, by its method and host: to the page's own sites as held, or
 // tried again, and to others as stopped.
@@ -687,6 +699,17 @@ static void takenBack(WebKitWebPage* page, WebKitUserMessage* message) {
                                                                                           stopLines(gate), report)));
 }
 
+// What went on the approvals drawn now in the action's documents in other web processes. Which
+// approval each went on is not told: it counts as gone on each of them.
+static void wentElsewhere(WebKitWebPage* page, WebKitUserMessage* message) {
+    char** lines = NULL;
+    if (!morvaneHoldLinesRead(webkit_user_message_get_parameters(message), SPENT_NAMED_AT_MOST, &lines)) return;
+    Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
+    for (guint i = 0; gate->grant && i < gate->grant->len; i++)
+        for (char** line = lines; *line; line++) noteWent(gate, ((Grant*)g_ptr_array_index(gate->grant, i))->approval, *line);
+    g_strfreev(lines);
+}
+
 // Puts the hold on, or ends it; the reply is the report.
 static void holdSet(WebKitWebPage* page, WebKitUserMessage* message) {
     gboolean on = FALSE;
@@ -724,7 +747,7 @@ static const struct {
 } holdMessages[] = {
     {MORVANE_HOLD_JOIN, joinOpener},         {MORVANE_HOLD_OPENED, holdOpened},
     {MORVANE_HOLD_ANSWERED, actAnswered},    {MORVANE_HOLD_TAKE_BACK, takenBack},
-    {MORVANE_HOLD_SET, holdSet},
+    {MORVANE_HOLD_SET, holdSet},             {MORVANE_HOLD_WENT, wentElsewhere},
 };
 
 gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
@@ -914,11 +937,21 @@ static gboolean shownBy(Gate* gate, const Grant* grant, const char* line, const 
 
 // Whether a send like `line` already went on the approval, or, for one carrying a secret, any
 // send with a secret did: what goes once per card.
-static gboolean secondOnApproval(Gate* gate, const char* line) {
-    if (gate->secretWent && morvaneSendCarriesSecret(line)) return TRUE;
-    for (guint i = 0; gate->went && i < gate->went->len; i++)
-        if (morvaneSendLike(line, g_ptr_array_index(gate->went, i))) return TRUE;
+static gboolean secondOnApproval(Gate* gate, gint64 approval, const char* line) {
+    const gboolean secret = morvaneSendCarriesSecret(line);
+    for (guint i = 0; gate->went && i < gate->went->len; i++) {
+        const Went* went = g_ptr_array_index(gate->went, i);
+        if (went->approval == approval && ((secret && went->secret) || morvaneSendLike(line, went->line))) return TRUE;
+    }
     return FALSE;
+}
+
+// Whether `line` would be a second send on every approval drawn now that it would go on.
+static gboolean secondOnEach(Gate* gate, const char* line) {
+    if (!gate->grant || !gate->grant->len) return FALSE;
+    for (guint i = 0; i < gate->grant->len; i++)
+        if (!secondOnApproval(gate, ((Grant*)g_ptr_array_index(gate->grant, i))->approval, line)) return FALSE;
+    return TRUE;
 }
 
 // An approval of an action lets go what goes to the sites its card named (the page's, its frames',
@@ -926,7 +959,7 @@ static gboolean secondOnApproval(Gate* gate, const char* line) {
 // before its card, only where its card showed it.
 static gboolean passes(Gate* gate, const Grant* grant, const char* line, const char* made) {
     const gboolean secret = morvaneSendCarriesSecret(line);
-    if (secondOnApproval(gate, line)) return FALSE;
+    if (secondOnApproval(gate, grant->approval, line)) return FALSE;
     if (shownBy(gate, grant, line, made)) return TRUE;
     if (!morvaneSendGoesUnshown(line) || likeBarred(gate, line)) return FALSE;
     // A secret goes in the form its card showed, whatever the agent typed into its fields.
@@ -970,7 +1003,7 @@ static gboolean stopNoted(Gate* gate, const char* line, const char* shown);
 
 static gboolean stopSend(Gate* gate, const char* line) {
     // The card of a send like one that went on the approval says it would be a second one.
-    char* second = gate->approved && secondOnApproval(gate, line) ? morvaneSendAgain(line) : NULL;
+    char* second = gate->approved && secondOnEach(gate, line) ? morvaneSendAgain(line) : NULL;
     const gboolean tried = stopNoted(gate, line, second ? second : line);
     g_free(second);
     return tried;
@@ -1058,11 +1091,11 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
     // An action's approval is not spent by a send (the order after the card's token call goes on
     // it too), but each send of it goes once.
     if (grant != gate) {
-        if (!gate->went) gate->went = g_ptr_array_new_with_free_func(g_free);
-        // Past the bound, a like send could not be told: none goes.
-        if (gate->went->len < SPENT_NAMED_AT_MOST) g_ptr_array_add(gate->went, g_strdup(line));
-        else gate->approved = FALSE;
-        if (morvaneSendCarriesSecret(line)) gate->secretWent = TRUE;
+        noteWent(gate, ((Grant*)grant)->approval, line);
+        // The view keeps it for the action's documents in other web processes.
+        if (gate->page)
+            webkit_web_page_send_message_to_view(gate->page, webkit_user_message_new(MORVANE_HOLD_WENT, morvaneHoldTextNew(line)),
+                                                 NULL, NULL, NULL);
     }
     // What an earlier step stopped goes once on the card that showed it: the page's tries again of
     // it after that are no new send of the action's.
@@ -1089,9 +1122,33 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     return TRUE;
 }
 
-static void wentAfresh(Gate* gate) {
-    if (gate->went) g_ptr_array_set_size(gate->went, 0);
-    gate->secretWent = FALSE;
+static void noteWent(Gate* gate, gint64 approval, const char* line) {
+    if (!gate->went) gate->went = g_ptr_array_new_with_free_func(freeWent);
+    for (guint i = 0; i < gate->went->len; i++) {
+        const Went* went = g_ptr_array_index(gate->went, i);
+        if (went->approval == approval && strcmp(went->line, line) == 0) return;
+    }
+    // Past the bound, a like send could not be told: none goes.
+    if (gate->went->len >= SPENT_NAMED_AT_MOST) {
+        gate->approved = FALSE;
+        return;
+    }
+    Went* went = g_new0(Went, 1);
+    went->approval = approval;
+    went->line = g_strdup(line);
+    went->secret = morvaneSendCarriesSecret(line);
+    g_ptr_array_add(gate->went, went);
+}
+
+// What went on approvals no longer drawn is no longer kept: a new approval starts afresh.
+static void wentOnDrawnOnly(Gate* gate) {
+    for (guint i = gate->went ? gate->went->len : 0; i > 0; i--) {
+        const Went* went = g_ptr_array_index(gate->went, i - 1);
+        gboolean drawn = FALSE;
+        for (guint j = 0; !drawn && gate->grant && j < gate->grant->len; j++)
+            drawn = ((Grant*)g_ptr_array_index(gate->grant, j))->approval == went->approval;
+        if (!drawn) g_ptr_array_remove_index(gate->went, i - 1);
+    }
 }
 
 void morvaneGuardGrant(guint64 pageId, GVariant* grants) {
@@ -1111,10 +1168,7 @@ void morvaneGuardGrant(guint64 pageId, GVariant* grants) {
     }
     // The same approvals drawn on again by the action's next step keep what went on them; new
     // ones start afresh.
-    gboolean same = (before ? before->len : 0) == (gate->grant ? gate->grant->len : 0);
-    for (guint i = 0; same && gate->grant && i < gate->grant->len; i++)
-        same = ((const Grant*)g_ptr_array_index(before, i))->approval == ((const Grant*)g_ptr_array_index(gate->grant, i))->approval;
-    if (!same) wentAfresh(gate);
+    wentOnDrawnOnly(gate);
     if (before) g_ptr_array_unref(before);
 }
 

@@ -11,8 +11,8 @@
 // the gate lets changing requests go only on the action's approval, each send of it once, and
 // cancels the rest. Its messages and what they carry are written once in
 // MorvaneCore/Page/PageSendMessages.h: the gate is the one receiver of MORVANE_HOLD_SET,
-// _ANSWERED, _TAKE_BACK, _OPENED and _JOIN, and tells the view MORVANE_HOLD_STOPPED of a send it
-// first stopped on the document. A script's guard asks the hold before it makes a send (`take`),
+// _ANSWERED, _TAKE_BACK, _OPENED, _JOIN and _WENT, and tells the view MORVANE_HOLD_STOPPED of a
+// send it first stopped on the document and MORVANE_HOLD_WENT of one that went on a card. A script's guard asks the hold before it makes a send (`take`),
 // so a send with no approval fails in the script as a blocked one does.
 //
 // Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's

@@ -289,18 +289,38 @@ static void doneWith(JSCContext* context, JSCValue* reader, JSCValue* result) {
     g_object_unref(context);
 }
 
-// The drawn forms of the page whose secrets hold a value now, as lines (NULL-ended, freed with
+// The secret forms one frame's reader reads (`secrets` with the frames its document reaches,
+// `ownSecrets` of its own document alone), added to `out`.
+static void frameSecrets(WebKitFrame* frame, const char* call, GPtrArray* out) {
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, readingWorld);
+    JSCValue* reader = context ? readerOf(context) : NULL;
+    if (!reader) {
+        if (context) g_object_unref(context);
+        return;
+    }
+    JSCValue* forms = jsc_value_object_invoke_method(reader, call, G_TYPE_NONE);
+    eachLine(forms, addSecretLine, out);
+    doneWith(context, reader, forms);
+}
+
+// The drawn forms of the page, in every frame of it this process shows (another site's card
+// fields among them), whose secrets hold a value now, as lines (NULL-ended, freed with
 // g_strfreev): what a script's send from it may carry, whose fields the gate cannot read.
 static char** secretsOf(WebKitWebPage* page) {
     GPtrArray* out = g_ptr_array_new();
-    WebKitFrame* frame = page ? webkit_web_page_get_main_frame(page) : NULL;
-    if (frame) install(frame, webkit_web_page_get_id(page));
-    JSCContext* context = NULL;
-    JSCValue* reader = mainReader(page, &context);
-    JSCValue* forms = reader ? jsc_value_object_invoke_method(reader, "secrets", G_TYPE_NONE) : NULL;
-    eachLine(forms, addSecretLine, out);
-    if (reader) doneWith(context, reader, forms);
-    else if (forms) g_object_unref(forms);
+    WebKitFrame* top = page ? webkit_web_page_get_main_frame(page) : NULL;
+    const guint64 pageId = page ? webkit_web_page_get_id(page) : 0;
+    if (top) {
+        install(top, pageId);
+        frameSecrets(top, "secrets", out);
+    }
+    GPtrArray* frames = top && framesOfPages ? g_hash_table_lookup(framesOfPages, &pageId) : NULL;
+    for (guint i = 0; frames && i < frames->len && out->len < 16; i++) {
+        WebKitFrame* frame = g_weak_ref_get(g_ptr_array_index(frames, i));
+        if (!frame) continue;
+        if (frame != top) frameSecrets(frame, "ownSecrets", out);
+        g_object_unref(frame);
+    }
     g_ptr_array_add(out, NULL);
     return (char**)g_ptr_array_free(out, FALSE);
 }
@@ -451,10 +471,27 @@ static void granted(WebKitWebPage* page, WebKitUserMessage* message) {
 }
 
 // What the page's holds cancelled since a card last showed it, or else its forms that post.
+// The form the step was refused for, and the drawn forms (another site's frames among them)
+// whose secrets the page's scripts may send as that form goes: the card of the step shows them.
+static GVariant* refusedWithSecrets(WebKitWebPage* page, const char* refused) {
+    GPtrArray* out = g_ptr_array_new();
+    g_ptr_array_add(out, (gpointer)refused);
+    char** secrets = secretsOf(page);
+    for (char** one = secrets; *one; one++) {
+        gboolean known = FALSE;
+        for (guint i = 0; i < out->len && !known; i++) known = strcmp(g_ptr_array_index(out, i), *one) == 0;
+        if (!known) g_ptr_array_add(out, *one);
+    }
+    GVariant* list = morvaneHoldList((const char* const*)out->pdata, out->len);
+    g_ptr_array_free(out, TRUE);
+    g_strfreev(secrets);
+    return list;
+}
+
 static void reading(WebKitWebPage* page, WebKitUserMessage* message) {
     const guint64 pageId = webkit_web_page_get_id(page);
     const char* refused = g_hash_table_lookup(refusedForms, &pageId);
-    GVariant* held = g_variant_ref_sink(refused ? morvaneHoldList(&refused, 1) : morvaneGuardHeldLines(pageId));
+    GVariant* held = g_variant_ref_sink(refused ? refusedWithSecrets(page, refused) : morvaneGuardHeldLines(pageId));
     const gboolean any = g_variant_n_children(held) > 0;
     GVariant* lines = any ? held : g_variant_ref_sink(formsOf(page));
     webkit_user_message_send_reply(message, webkit_user_message_new(MORVANE_HOLD_READING, morvaneHoldReadingNew(any, lines)));

@@ -43,8 +43,9 @@
   const Secret = /(?:^|\s)(?:cc-number|cc-csc|cc-exp|cc-exp-month|cc-exp-year|one-time-code|current-password|new-password)(?:\s|$)/i;
   const SecretName = /pass|pwd|secret|token|cardnum|card_num|card-num|ccnum|cardnumber|creditcard|cvc|cvv|csc|iban|otp|(?:^|[^a-z])pin(?:$|[^a-z])/i;
   // What a card number is, as the program's masker says (CardNumberRule.h); it reads a text whose
-  // lone surrogates are U+FFFD whole.
-  const cardNumber = __morvaneCardNumber;
+  // lone surrogates are U+FFFD whole. A value of fewer than 13 digits is none, told without asking.
+  const askCard = __morvaneCardNumber, NotDigit = /[^0-9\uff10-\uff19]+/g;
+  const cardNumber = (value) => { const s = String(value); return s.length >= 13 && replace.call(s, NotDigit, '').length >= 13 && askCard(s); };
   const scalar = (s) => replace.call(String(s), Lone, '\ufffd');
   const secretControl = (el) => (localNameOf.call(el) === 'input' && typeOf.call(el) === 'password') ||
     test.call(Secret, attribute.call(el, 'autocomplete') || '') || test.call(SecretName, attribute.call(el, 'id') || '');
@@ -234,6 +235,18 @@
     for (let j = 0; j < controls.length && j < 64; j++) if (rectsOf.call(controls[j]).length) return true;
     return false;
   };
+  // The same for a script's send, which a page may make after each line it writes: a form seen
+  // drawn counts as drawn until an attribute in the document changes (what hides a step), so the
+  // engine need not lay the page out again for each send. Kept too long, it only holds more.
+  let attributesChanged = 0;
+  const seenDrawn = new WeakMap();
+  new MutationObserver(() => { attributesChanged++; }).observe(document, { attributes: true, subtree: true });
+  const drawnForSend = (form, controls) => {
+    if (seenDrawn.get(form) === attributesChanged) return true;
+    if (!drawn(form, controls)) return false;
+    seenDrawn.set(form, attributesChanged);
+    return true;
+  };
   // Whether a secret control of the form holds a value, or any of its fields a card number (a card
   // number is one by its value, whatever the field's type or name): what the page's own script may
   // send of it, whatever the form's method.
@@ -241,9 +254,9 @@
     const all = elementsOf.call(form);
     for (let i = 0; i < all.length; i++) {
       const el = all[i], tag = localNameOf.call(el);
-      if (matches.call(el, ':disabled')) continue;
       const value = tag === 'input' ? valueOf.call(el) : tag === 'textarea' ? areaValueOf.call(el) : '';
-      if (value !== '' && (secretControl(el) || cardNumber(value))) return true;
+      if (value === '' || !(secretControl(el) || cardNumber(scalar(value)))) continue;
+      if (!matches.call(el, ':disabled')) return true;
     }
     return false;
   };
@@ -256,15 +269,17 @@
   // as deep as 8, as many as 16: each that posts, by each of its buttons that sends it; each that
   // holds a secret, whatever its method (`secrets`: only those, by its first button, as they stand).
   const posting = (doc, depth, out, secrets) => {
-    const all = formsOf.call(doc), images = query.call(doc, 'input[type=image i]');
+    const all = formsOf.call(doc), images = secrets ? null : query.call(doc, 'input[type=image i]');
     for (let i = 0; i < all.length && out.length < 16; i++) {
       const form = all[i], buttons = [], controls = elementsOf.call(form);
-      if (!drawn(form, controls)) continue;
+      // For a script's send, values first: what is drawn asks the engine for its layout, which
+      // a page that writes after each send would have it make again each time.
       const holding = holdsSecret(form);
       if (secrets) {
-        if (holding) { const b = firstButton(controls); push.call(out, reading(form, b, standingMade(form, b))); }
+        if (holding && drawnForSend(form, controls)) { const b = firstButton(controls); push.call(out, reading(form, b, standingMade(form, b))); }
         continue;
       }
+      if (!drawn(form, controls)) continue;
       for (let j = 0; j < controls.length && buttons.length < 16; j++)
         if (submits(controls[j], localNameOf.call(controls[j])) && !matches.call(controls[j], ':disabled')) push.call(buttons, controls[j]);
       // Image buttons are no part of a form's elements.
@@ -306,6 +321,9 @@
     forms: () => { cards = []; const out = []; posting(document, 0, out, false); return out; },
     // The drawn forms whose secrets hold a value now, as they stand: a script's send may carry them.
     secrets: () => { const out = []; posting(document, 0, out, true); return out; },
+    // The same of this frame's own document alone: a frame of another site, which the main frame's
+    // reader cannot reach, sends its card fields by its own script.
+    ownSecrets: () => { const out = []; posting(document, 8, out, true); return out; },
     // The form the agent's step was refused for, by where it and its button stand, or as it
     // was submitted: what the card for that step shows.
     refusedAt: (formAt, buttonAt) => {

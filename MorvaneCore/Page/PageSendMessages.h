@@ -31,8 +31,11 @@
 //       form whose entries were made last, for want of an approval, as the agent's step ran; the
 //       next card shows that form, not what else the page tried to send meanwhile.
 //   MORVANE_HOLD_SOCKETS, no parameters; reply (x sockets and workers made).
+//   MORVANE_HOLD_WENT (as lines), no reply: what went on the approvals drawn now in another of the
+//       action's documents (a web process the tab left): each goes no more here either.
 // To the program, from the page: MORVANE_HOLD_STOPPED (s line), no reply: a send the hold first
-// stopped on the document.
+// stopped on the document; MORVANE_HOLD_WENT (s line), no reply: a send that went on an
+// approval's card.
 // In the web process's initialization data: MORVANE_HOLD_AT_START, a(tas) the held pages with
 // their sites.
 // The report, of what the gate counted since it was last asked: (x sent, x held, as held
@@ -55,6 +58,7 @@ G_BEGIN_DECLS
 #define MORVANE_HOLD_OPENED "morvane.holdOpened"
 #define MORVANE_HOLD_JOIN "morvane.opened"
 #define MORVANE_HOLD_STOPPED "morvane.sendStopped"
+#define MORVANE_HOLD_WENT "morvane.sendWent"
 #define MORVANE_HOLD_GRANT "morvane.sendGrant"
 #define MORVANE_HOLD_READING "morvane.sendReading"
 #define MORVANE_HOLD_UNAPPROVED "morvane.sendUnapproved"
@@ -103,7 +107,7 @@ GVariant* morvaneHoldTakenBackNew(gboolean ended, gboolean keeping, GVariant* st
 gboolean morvaneHoldTakenBackRead(GVariant* reply, gsize atMost, gboolean* ended, gboolean* keeping, char*** stopped,
                                   MorvaneHoldReport* report);
 
-// One string: MORVANE_HOLD_STOPPED's line. The string read is
+// One string: MORVANE_HOLD_STOPPED's line, and MORVANE_HOLD_WENT's to the program. The string read is
 // the message's own (not to be freed); FALSE for one of `atMost` bytes or more.
 GVariant* morvaneHoldTextNew(const char* text);
 gboolean morvaneHoldTextRead(GVariant* params, gsize atMost, const char** text);
@@ -133,7 +137,7 @@ gboolean morvaneHoldFormRead(GVariant* params, const char** method, const char**
 GVariant* morvaneHoldReadingNew(gboolean held, GVariant* lines);
 gboolean morvaneHoldReadingRead(GVariant* reply, gsize atMost, gboolean* held, char*** lines);
 
-// The reply to MORVANE_HOLD_UNAPPROVED; `lines` a list.
+// The reply to MORVANE_HOLD_UNAPPROVED, and MORVANE_HOLD_WENT to the page; `lines` a list.
 GVariant* morvaneHoldLinesNew(GVariant* lines);
 gboolean morvaneHoldLinesRead(GVariant* reply, gsize atMost, char*** lines);
 

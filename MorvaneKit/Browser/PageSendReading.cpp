@@ -1,5 +1,7 @@
 #include "MorvaneKit/Browser/PageSendReading.h"
 
+#include <algorithm>
+
 #include "MorvaneCore/Page/PageSendMessages.h"
 
 #include "MorvaneKit/Platform/GObjectRef.h"
@@ -68,6 +70,28 @@ Task<Reading> read(WebKitWebView* view) {
 
 namespace {
 constexpr const char* grantsKey = "morvane-send-grants";
+constexpr const char* wentKey = "morvane-send-went";
+constexpr std::size_t wentAtMost = 250;
+
+// What went on the view's approvals, as its gates told it, in whichever web process.
+std::vector<std::string>* wentOf(WebKitWebView* view, bool create) {
+    auto* went = static_cast<std::vector<std::string>*>(g_object_get_data(G_OBJECT(view), wentKey));
+    if (!went && create) {
+        went = new std::vector<std::string>();
+        g_object_set_data_full(G_OBJECT(view), wentKey, went, [](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
+        g_signal_connect(view, "user-message-received", G_CALLBACK(+[](WebKitWebView* from, WebKitUserMessage* message, gpointer) -> gboolean {
+            if (g_strcmp0(webkit_user_message_get_name(message), MORVANE_HOLD_WENT) != 0) return FALSE;
+            const char* line = nullptr;
+            auto* lines = wentOf(from, false);
+            if (lines && lines->size() < wentAtMost &&
+                morvaneHoldTextRead(webkit_user_message_get_parameters(message), MORVANE_HOLD_TEXT_AT_MOST, &line) &&
+                std::find(lines->begin(), lines->end(), line) == lines->end())
+                lines->emplace_back(line);
+            return TRUE;
+        }), nullptr);
+    }
+    return went;
+}
 
 void sendGrants(WebKitWebView* view, const std::vector<Grant>& grants) {
     GVariantBuilder builder;
@@ -81,6 +105,15 @@ void sendGrants(WebKitWebView* view, const std::vector<Grant>& grants) {
 
 void grant(WebKitWebView* view, const std::vector<Grant>& grants) {
     if (!view) return;
+    // Other approvals than the last ones: nothing went on them yet.
+    const auto* before = static_cast<const std::vector<Grant>*>(g_object_get_data(G_OBJECT(view), grantsKey));
+    const auto ids = [](const std::vector<Grant>& all) {
+        std::vector<std::int64_t> out;
+        for (const auto& one : all) out.push_back(one.approval);
+        return out;
+    };
+    auto* went = wentOf(view, true);
+    if (!before || ids(*before) != ids(grants)) went->clear();
     g_object_set_data_full(G_OBJECT(view), grantsKey, new std::vector<Grant>(grants),
                            [](gpointer data) { delete static_cast<std::vector<Grant>*>(data); });
     sendGrants(view, grants);
@@ -88,7 +121,12 @@ void grant(WebKitWebView* view, const std::vector<Grant>& grants) {
 
 void regrant(WebKitWebView* view) {
     const auto* grants = view ? static_cast<const std::vector<Grant>*>(g_object_get_data(G_OBJECT(view), grantsKey)) : nullptr;
-    if (grants) sendGrants(view, *grants);
+    if (!grants) return;
+    sendGrants(view, *grants);
+    // Each send of the action goes once in whatever web process its documents load.
+    if (const auto* went = wentOf(view, false); went && !went->empty())
+        webkit_web_view_send_message_to_page(view, webkit_user_message_new(MORVANE_HOLD_WENT, morvaneHoldLinesNew(list(*went))),
+                                             nullptr, nullptr, nullptr);
 }
 
 Task<std::vector<std::string>> unapproved(WebKitWebView* view) {

@@ -73,6 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string redirected = owned(morvaneSendRedirectStopped(line.c_str(), entries.c_str()));
     FUZZ_CHECK(morvaneSendIsLine(redirected.c_str()) && bool(morvaneSendShown(redirected.c_str(), line.c_str())) == whole);
 
+    // A send held as a second one is still the line it was: a card that shows it approves the send.
+    const std::string second = owned(morvaneSendAgain(line.c_str()));
+    FUZZ_CHECK(morvaneSendIsAgain(second.c_str()) && morvaneSendLike(second.c_str(), line.c_str()));
+    FUZZ_CHECK(bool(morvaneSendShown(line.c_str(), second.c_str())) == whole);
+    FUZZ_CHECK(second.size() <= line.size() + 8);
+
     // Any text read as a line: what parses approves itself, and a card reading of it is bounded.
     if (auto read = PageSendShape::parse(input)) {
         FUZZ_CHECK(read->line() == input);

@@ -163,6 +163,8 @@ struct Shop {
     std::string (*start)(const ShopSite&);
     std::vector<Step> steps;
     int cards = 1;  // two where a card number or password goes on a later step than the first card showed
+    // Where asking first takes another (the card number typed after the first card): 0 for as many.
+    int cardsAskedFirst = 0;
 };
 
 const std::vector<Act> address = {{"fill", "Full name", "Ada Lovelace"},
@@ -239,9 +241,10 @@ const std::vector<Shop> shops = {
      [](const ShopSite& s) { return s.page("buy-analytics", "via=fetch&buy=fetch"); }, {{{{"click", "Buy now"}}}}},
     {"BuyNowXHR", "Buy now with the shop's XHR", [](const ShopSite& s) { return s.page("buy-analytics", "via=xhr"); },
      {{{{"click", "Buy now"}}}}},
-    {"HostedCardFrame", "card fields in the provider's frame", [](const ShopSite& s) { return s.page("hosted-fields"); }, {{hosted}}},
+    {"HostedCardFrame", "card fields in the provider's frame", [](const ShopSite& s) { return s.page("hosted-fields"); }, {{hosted}},
+     1, 2},
     {"HostedCardFrameXHR", "card fields in the provider's frame, sent by XHR",
-     [](const ShopSite& s) { return s.page("hosted-fields", "send=xhr"); }, {{hosted}}},
+     [](const ShopSite& s) { return s.page("hosted-fields", "send=xhr"); }, {{hosted}}, 1, 2},
     {"CSRFTokenThenForm", "a CSRF token fetched as the form goes", [](const ShopSite& s) { return s.page("csrf-form"); }, {{guest}}},
     {"CSRFTokenThenFetch", "a CSRF token fetched as the script sends", [](const ShopSite& s) { return s.page("csrf-form", "send=fetch"); },
      {{guest}}},
@@ -413,7 +416,7 @@ TEST_P(Shops, AskedFirstTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
     const Walked walked = walk(f, site, shop, Asking::first);
     EXPECT_EQ(walked.steps, shop.steps.size()) << walked.told;
     expectOneOrder(f, site, walked);
-    EXPECT_EQ(f.cards, shop.cards) << walked.told;
+    EXPECT_EQ(f.cards, shop.cardsAskedFirst ? shop.cardsAskedFirst : shop.cards) << walked.told;
 }
 
 // Act, be held, ask, act again: the same.
@@ -686,6 +689,21 @@ TEST(ToolExecutorActionApproval, OneApprovalLetsEachOfItsSendsGoOnce) {
         f.open(site.page("blank"));
         EXPECT_EQ(site.orders(), 1) << site.told();
         EXPECT_EQ(f.cards, 1);
+    }
+    {
+        SCOPED_TRACE("the shop's return page over the bank's check in another web process charges again");
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.open(site.page("threeds-checkout", "again=1"));
+        const UUID tab = *f.executor->currentTab;
+        f.approve();
+        const ToolOutput acted = agentActs(f, card3ds);
+        ASSERT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << textOf(acted) << "\n" << site.told();
+        EXPECT_EQ(f.waitForPage(tab, "again"), "\"failed\"") << site.told();
+        f.open(site.page("blank"));
+        EXPECT_EQ(site.count("shop", "/pay"), 1) << site.told();
+        EXPECT_EQ(site.orders(), 1) << site.told();
     }
 }
 

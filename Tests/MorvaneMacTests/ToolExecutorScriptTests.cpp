@@ -35,7 +35,7 @@ struct ScriptSites {
     std::vector<std::string> received, reachedOther;
     ScriptSites() {
         home->handle("/", [this](const LoopbackRequest& request, LoopbackResponder responder) {
-            if (request.path == "/api") received.push_back(request.method + " " + request.body);
+            if (request.path.starts_with("/api")) received.push_back(request.method + " " + request.body);
             if (request.path == "/app")
                 return responder.send(200,
                                       "<!doctype html><title>Shop</title><script>window.appState = {user: 'ada'};"
@@ -141,11 +141,13 @@ TEST(ToolExecutorScript, TheFirstScriptOnASiteAsksAndChangingRequestsWaitForAnAp
     EXPECT_TRUE(again.isError) << textOf(again);
     EXPECT_TRUE(textOf(again).ends_with(MobilePageScripts::blockedNote)) << textOf(again);
     EXPECT_EQ(sites.received, (std::vector<std::string>{"GET ", "POST pay=1"}));
-    // Two approvals in a row count two: two sending scripts go.
+    // Two approvals in a row count two: two sending scripts go (each its own send: the tab's gate
+    // lets a send like one that went on the action's approval go no more).
     approve();
     approve();
     EXPECT_EQ(f.executor->scriptRun.approvals, 2);
-    for (int i = 0; i < 3; ++i) f.run("run_script", script(post));
+    for (int i = 0; i < 3; ++i)
+        f.run("run_script", script("await fetch('/api/" + std::to_string(i) + "', {method: 'POST', body: 'pay=1'}); return 'sent';"));
     EXPECT_EQ(f.executor->scriptRun.approvals, 0);
     EXPECT_EQ(std::count(sites.received.begin(), sites.received.end(), "POST pay=1"), 3);
     f.executor->lapseApprovals();

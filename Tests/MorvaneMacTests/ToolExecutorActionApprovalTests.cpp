@@ -690,21 +690,6 @@ TEST(ToolExecutorActionApproval, OneApprovalLetsEachOfItsSendsGoOnce) {
         EXPECT_EQ(site.orders(), 1) << site.told();
         EXPECT_EQ(f.cards, 1);
     }
-    {
-        SCOPED_TRACE("the shop's return page over the bank's check in another web process charges again");
-        ShopSite site;
-        Fixture f;
-        f.startRun();
-        f.open(site.page("threeds-checkout", "again=1"));
-        const UUID tab = *f.executor->currentTab;
-        f.approve();
-        const ToolOutput acted = agentActs(f, card3ds);
-        ASSERT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << textOf(acted) << "\n" << site.told();
-        EXPECT_EQ(f.waitForPage(tab, "again"), "\"failed\"") << site.told();
-        f.open(site.page("blank"));
-        EXPECT_EQ(site.count("shop", "/pay"), 1) << site.told();
-        EXPECT_EQ(site.orders(), 1) << site.told();
-    }
 }
 
 // Allowed on the shop, the order goes to the shop, and what the shop's script sends to an

@@ -62,10 +62,8 @@ namespace morvane {
 //            `endLeaving` where no new document came (a download, a move in the page).
 //   closing  `holdLeaving` as the agent closes the tab: the view lives until its page has unloaded
 //            under the hold (at the gate one on, not leaving: no next document comes), which ends
-//            with the page, or by `endLeaving` where the page stays open. A page that never unloads
-//            has its web process ended; where another open page shares it, only once the page's
-//            own unload kept the process from answering for the close's time, and the open pages
-//            then load their addresses again in a new one. Closing pages never wait on each other.
+//            with the page, or by `endLeaving` where the page stays open. The view is kept as every
+//            closed view is (ClosingViews): a page that never unloads has its web process ended.
 // A hold put on a tab an act opened (`holdOpened`, MORVANE_HOLD_OPENED) counts on the acting
 // page's hold where both share a process; a window a page opened (MORVANE_HOLD_JOIN) joins its
 // opener's group, and the user's own input in either ends the holds of both. A held view's next
@@ -137,6 +135,9 @@ public:
     // The leaving or closing state: the gate hears of it before anything sent after this call
     // reaches the page.
     static void holdLeaving(WebKitWebView* view, const std::string& site, bool closing = false);
+    // The other views that may have their page in the view's web process: those it opened or that
+    // opened it, or one another, on its content manager.
+    static std::vector<WebKitWebView*> sharingProcess(WebKitWebView* view);
     // Ends a leaving hold where the view showed no new document (a download, a move in the page,
     // a page that stays open).
     static void endLeaving(WebKitWebView* view);

@@ -2,6 +2,8 @@
 #include "MorvaneKit/Browser/PageSendHoldState.h"
 
 #include "MorvaneCore/Page/PageSendRule.h"
+#include "MorvaneKit/Browser/ClosingViews.h"
+#include "MorvaneKit/Browser/HungPageRule.h"
 
 namespace morvane {
 
@@ -18,10 +20,8 @@ bool reads(const char* method) {
 // say whether what the form sends is what an approval's card showed. One the page would cancel
 // at its request is refused here instead: cancelled there, the load would leave the frame on an
 // empty document in place of the page and what was typed in it. A page that does not answer in
-// time has the post refused; one that has still not answered when the engine finds its process
-// not answering, or at the last look, is ended, if no other page shares its process: the engine's
-// message keeps the view until its page answers.
-constexpr int hungLooksAtMost = 7;
+// time has the post refused; one that has still not answered is ended as HungPageRule says: the
+// engine's message keeps the view until its page answers.
 
 struct FormAsk {
     std::weak_ptr<PageSendHold::State> state;
@@ -60,9 +60,19 @@ gboolean formWaited(gpointer data) {
         answerForm(ask, false);
         return G_SOURCE_CONTINUE;
     }
-    if (ask.replied || !ask.view || sharesProcess(ask.view.get())) return G_SOURCE_REMOVE;
-    if (webkit_web_view_get_is_web_process_responsive(ask.view.get()) && ++ask.looks < hungLooksAtMost)
-        return G_SOURCE_CONTINUE;
+    if (ask.replied || !ask.view) return G_SOURCE_REMOVE;
+    // Its answer is the check itself, so no look counts as unanswered on its own.
+    HungPageRule::Facts facts;
+    facts.looks = ++ask.looks;
+    facts.engineSaysUnresponsive = !webkit_web_view_get_is_web_process_responsive(ask.view.get());
+    const auto sharing = PageSendHold::sharingProcess(ask.view.get());
+    facts.sharedWithAnOpenPage = std::any_of(sharing.begin(), sharing.end(), [](WebKitWebView* other) { return !ClosingViews::closing(other); });
+    switch (HungPageRule::verdict(facts, HungPageRule::looksAtMost())) {
+    case HungPageRule::Verdict::wait: return G_SOURCE_CONTINUE;
+    case HungPageRule::Verdict::never: return G_SOURCE_REMOVE;
+    case HungPageRule::Verdict::end:
+    case HungPageRule::Verdict::endAndReloadTheOthers: break;
+    }
     webkit_web_view_terminate_web_process(ask.view.get());
     return G_SOURCE_REMOVE;
 }

@@ -12,17 +12,18 @@ std::map<WebKitWebView*, WebKitWebView*>& viewGroups() {
     return groups;
 }
 
-bool sharesProcess(WebKitWebView* view) {
-    auto own = viewGroups().find(view);
-    if (!view || own == viewGroups().end()) return false;
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-    return std::any_of(viewGroups().begin(), viewGroups().end(), [&](const auto& entry) {
-        return entry.first != view && entry.second == own->second &&
-               webkit_web_view_get_user_content_manager(entry.first) == manager;
-    });
-}
-
 }  // namespace SendHold
+
+std::vector<WebKitWebView*> PageSendHold::sharingProcess(WebKitWebView* view) {
+    std::vector<WebKitWebView*> sharing;
+    auto own = viewGroups().find(view);
+    if (!view || own == viewGroups().end()) return sharing;
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+    for (const auto& [other, group] : viewGroups())
+        if (other != view && group == own->second && webkit_web_view_get_user_content_manager(other) == manager)
+            sharing.push_back(other);
+    return sharing;
+}
 
 namespace {
 void joinGroup(WebKitWebView* view, WebKitWebView* first) {

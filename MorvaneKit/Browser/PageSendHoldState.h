@@ -126,10 +126,6 @@ void letGoOfView(PageSendHold::State& state);
 // Views that opened one another, each with the first view of its group (as an identity only: it
 // may be gone). A view leaves when it goes.
 std::map<WebKitWebView*, WebKitWebView*>& viewGroups();
-// Whether another view may have its page in the view's web process: one made related to it (a
-// window it opened, or its opener), which shares its content manager. Ending that process would end
-// the other page too.
-bool sharesProcess(WebKitWebView* view);
 
 }  // namespace SendHold
 

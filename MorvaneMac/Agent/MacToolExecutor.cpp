@@ -21,6 +21,7 @@
 #include "MorvaneKit/Browser/MorvaneCursorHandler.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "MorvaneKit/Browser/PageMaskSheet.h"
+#include "MorvaneKit/Browser/ClosingViews.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Browser/PageSendReading.h"
 #include "MorvaneKit/Platform/Deadline.h"
@@ -55,6 +56,28 @@ constexpr auto loadLimit = 20s;
 constexpr const char* navigationCancelled = "navigate was cancelled; the tab stays where it was.";
 
 std::unexpected<MacToolError> fail(std::string message) { return std::unexpected(MacToolError{std::move(message)}); }
+
+// What a step in a tab meets while the page's question waits for the user: the page stands still
+// until they answer it, so nothing the step would ask of it could come.
+std::string dialogWaits(const MacPageDialogRequest& request) {
+    constexpr glong shownAtMost = 300;
+    std::string words = CardNumbers::masked(request.body);
+    if (g_utf8_validate(words.c_str(), -1, nullptr) && g_utf8_strlen(words.c_str(), -1) > shownAtMost) {
+        gchar* cut = g_utf8_substring(words.c_str(), 0, shownAtMost);
+        words = std::string(cut) + "\u2026";
+        g_free(cut);
+    }
+    std::string what;
+    switch (request.kind) {
+    case MacPageDialogRequest::Kind::alert: what = "an alert"; break;
+    case MacPageDialogRequest::Kind::confirm: what = "a question (OK or Cancel)"; break;
+    case MacPageDialogRequest::Kind::prompt: what = "a question with a text field"; break;
+    case MacPageDialogRequest::Kind::leave: what = "its question whether to leave it"; break;
+    }
+    return "The page shows " + what + " that waits for the user" + (words.empty() ? std::string() : ": \u201C" + words + "\u201D") +
+           ". The page does nothing until they answer it, so nothing can be done in this tab now; ask the user to answer it, "
+           "or work in another tab.";
+}
 
 const std::string* str(const JSONValue& input, std::string_view key) { return input[key].stringValue(); }
 std::string orEmpty(const std::string* s) { return s ? *s : std::string(); }
@@ -105,7 +128,20 @@ std::string quotedTitle(const std::string& title) {
 }  // namespace
 
 MacToolExecutor::MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat, std::weak_ptr<MacAgent> agent)
-    : browser_(std::move(browser)), chat_(chat), agent_(std::move(agent)) {}
+    : browser_(std::move(browser)), chat_(chat), agent_(std::move(agent)) {
+    reloadWatcher = ClosingViews::watchReloads([this](WebKitWebView* reloaded) {
+        auto browser = browser_.lock();
+        if (!browser) return;
+        for (const UUID& tab : sessionTabs)
+            if (auto page = browser->page(tab); page && page->webView() == reloaded)
+                pendingNotes.push_back("[system] tab " + MacTabs::handle(tab) +
+                                       " loaded its address again: a window it opened stopped answering as it closed and "
+                                       "held the tab's page up, so Morvane ended both. What had been typed in the tab and "
+                                       "not saved is gone.");
+    });
+}
+
+MacToolExecutor::~MacToolExecutor() { ClosingViews::unwatch(reloadWatcher); }
 
 void MacToolExecutor::installPageAgent() {
     MacPageScript::addInstaller("page-agent", [](WebKitUserContentManager* manager, const char* world) {
@@ -380,6 +416,7 @@ std::expected<MacToolExecutor::TabPage, MacToolError> MacToolExecutor::focus(UUI
     auto browser = browser_.lock();
     std::shared_ptr<MacPage> page = browser ? browser->page(tab) : nullptr;
     if (!page) return fail("That tab has no page.");
+    if (auto asking = page->dialogWaiting()) return fail(dialogWaits(*asking));
     sessionTabs.insert(tab);
     currentTab = tab;
     browser->setAgentTab(tab);

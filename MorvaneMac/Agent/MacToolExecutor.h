@@ -39,6 +39,9 @@ public:
 
     // Without an agent controller the executor binds no tab and drives no cursor.
     MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat, std::weak_ptr<MacAgent> agent = {});
+    ~MacToolExecutor() override;
+    MacToolExecutor(const MacToolExecutor&) = delete;
+    MacToolExecutor& operator=(const MacToolExecutor&) = delete;
 
     // Puts the in-page agent into every page made from now on; call once at start-up.
     static void installPageAgent();
@@ -65,6 +68,8 @@ public:
     std::map<std::string, std::string> refNames;
     std::set<UUID> sessionTabs;
     std::vector<std::string> pendingNotes;
+    // Heard when a tab of the session loads its address again because a closing window froze it.
+    std::size_t reloadWatcher = 0;
     std::optional<UUID> homeTab, currentTab, previousTab;
     std::chrono::system_clock::time_point lastToolEnded{};
     bool running = false;

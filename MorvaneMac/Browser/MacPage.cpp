@@ -20,6 +20,7 @@
 #include "MorvaneKit/Browser/LoadErrors.h"
 #include "MorvaneKit/Browser/PageCertificate.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
+#include "MorvaneKit/Browser/ClosingViews.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneMac/App/MacGraphics.h"
@@ -346,12 +347,16 @@ void MacPage::connectSignals() {
                              webkit_web_view_get_settings(WEBKIT_WEB_VIEW(widget)), FALSE);
                      }),
                      this);
+    reloadWatcher_ = ClosingViews::watchReloads([this](WebKitWebView* reloaded) {
+        if (reloaded == view_) reloadedAfterAHang_ = true;
+    });
     signalsConnected_ = true;
 }
 
 void MacPage::disconnectSignals() {
     if (!signalsConnected_ || !view_) return;
     signalsConnected_ = false;
+    ClosingViews::unwatch(std::exchange(reloadWatcher_, 0));
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
 }
@@ -460,6 +465,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
         // The load is under way, or gave way to one the page began: its ask is spent either way.
         page->loadAsked_ = false;
         MacUserDownloads::mainFrameCommitted(page->view_);
+        if (std::exchange(page->reloadedAfterAHang_, false)) MacUserDownloads::tellOf(page->view_, lostToAHangingWindow);
         // An own document keeps what the tab and the engine said of the page it stands for.
         if (!page->showingFailure_)
             if (auto browser = page->delegate()) browser->pagePosted(page->tabID_, page->decidedPost_);
@@ -727,9 +733,11 @@ GtkWidget* MacPage::onCreate(WebKitWebView* view, WebKitNavigationAction* action
         if (step > 1) return nullptr;
         g_object_set_data(G_OBJECT(view), stepWindowsKey, GINT_TO_POINTER(2));
     }
-    // A plainly clicked link comes to the front; a script's window and a Ctrl-click stay behind.
-    bool select = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-                  !(webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) &&
+    // A plainly clicked link comes to the front, and so does a window the page opens from the
+    // user's own press; one the agent's step opens and a Ctrl or middle click stay behind.
+    const bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+    const bool usersPress = webkit_navigation_action_is_user_gesture(action) && !MacUserDownloads::agentActing(view);
+    bool select = (link || usersPress) && !(webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) &&
                   webkit_navigation_action_get_mouse_button(action) != 2;
     auto popup = browser->openPopup(MacPageConfiguration{view}, page->tabID_, select);
     if (!popup || !popup->webView()) return nullptr;
@@ -882,7 +890,10 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
     ++page->dialogsAwaitingTheEngine_;
     const bool closing = request.kind == MacPageDialogRequest::Kind::leave && page->closeAnswer_;
     auto answered = [weak = page->weak_from_this(), serial, dialog, kind = request.kind, closing, ask = page->closeAsk_](MacPageDialogAnswer answer) {
-        if (auto self = weak.lock()) self->openDialogs_.erase(serial);
+        if (auto self = weak.lock()) {
+            self->openDialogs_.erase(serial);
+            self->askedDialogs_.erase(serial);
+        }
         // Answered on a later turn: the engine cannot take the answer inside its own signal.
         Glib::signal_idle().connect_once([weak, dialog, kind, closing, answer, ask] {
             if (auto self = weak.lock()) --self->dialogsAwaitingTheEngine_;
@@ -916,6 +927,7 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
         if (auto browser = self->delegate()) browser->closeFromPage(self->tabID_);
     };
     page->openDialogs_[serial] = nullptr;
+    page->askedDialogs_[serial] = request;
     auto dismiss = present(page->widget(), request, std::move(answered), std::move(closeAsker));
     // Still open (the presenter may have answered at once): kept, so closing the page ends it.
     if (page->openDialogs_.contains(serial)) {
@@ -954,7 +966,13 @@ void MacPage::showLocalFileElsewhere(const std::string& address, bool users) {
     });
 }
 
+std::optional<MacPageDialogRequest> MacPage::dialogWaiting() const {
+    if (askedDialogs_.empty()) return std::nullopt;
+    return askedDialogs_.rbegin()->second;
+}
+
 void MacPage::dismissDialogs() {
+    askedDialogs_.clear();
     auto dialogs = std::exchange(openDialogs_, {});
     for (auto& [serial, dismiss] : dialogs)
         if (dismiss) dismiss();
@@ -1241,6 +1259,9 @@ void MacPage::close() {
         -1, MacPageScript::world, nullptr, nullptr, nullptr, nullptr);
     webkit_web_view_set_is_muted(view_, TRUE);
     webkit_web_view_stop_loading(view_);
+    // The view outlives the page: a document that hangs as it goes is ended, and does not freeze
+    // the pages that share its web process (its opener) for the hang's length.
+    ClosingViews::keep(view_);
     webkit_web_view_load_html(view_, "", nullptr);
     if (gtk_widget_get_parent(GTK_WIDGET(view_))) gtk_widget_unparent(GTK_WIDGET(view_));
 }

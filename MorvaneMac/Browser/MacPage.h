@@ -20,6 +20,7 @@
 #include "MorvaneCore/Page/PageHistory.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneMac/Browser/MacPageDelegate.h"
+#include "MorvaneMac/Browser/MacPageDialog.h"
 #include "MorvaneMac/Browser/MacPageScript.h"
 
 namespace Gtk {
@@ -135,6 +136,9 @@ public:
     // Whether the page's leave question is with the user now, and whether the last ask that was
     // answered put it to them.
     bool isAskingTheUser() const { return leaveAsked_; }
+    // The page's question (an alert, a confirm, a prompt, a leave question) open for the user to
+    // answer, the last one asked; the page stands still until it is answered.
+    std::optional<MacPageDialogRequest> dialogWaiting() const;
     bool askedTheUser() const { return askedTheUser_; }
     // How often the user chose to stay when the page's leave question was put for a navigation
     // (not a close): the navigation is then dropped, its waits get false at once, and the page
@@ -147,6 +151,10 @@ public:
     static unsigned& closeAnswerMilliseconds();
     // How long a document that no longer answers may keep a close waiting.
     static constexpr unsigned closeHangMilliseconds = 20000;
+    // What the tab says once a window's hang had its page load again.
+    static constexpr const char* lostToAHangingWindow =
+        "This page loaded again: a window it opened stopped answering as it closed and held this page up, so "
+        "Morvane ended both. What you had typed here and not saved is gone.";
 
     // Script calls into the main frame. An empty world is the page's own world; otherwise a
     // named world such as `MacPageScript::world`. The result arrives as JSON (undefined as null).
@@ -241,9 +249,14 @@ private:
     // The page's alert, confirm and prompt panels still open, by serial: closing the page
     // answers them as dismissed. After the close, the document's requests are held here.
     std::map<int, std::function<void()>> openDialogs_;
+    std::map<int, MacPageDialogRequest> askedDialogs_;  // what each open panel asks
     int dialogSerial_ = 0;
     int dialogsAwaitingTheEngine_ = 0;  // asked for and not yet answered to the engine
     std::vector<WebKitScriptDialog*> heldDialogs_;
+    // A closing window froze this page's web process and was ended with it: the page loads its
+    // address again, and its next document says what was lost.
+    std::size_t reloadWatcher_ = 0;
+    bool reloadedAfterAHang_ = false;
     void tryClose();
     void closeWaitPassed();
     void askAgainAfterStaying();

@@ -3,6 +3,7 @@
 #include "MorvaneCore/Page/MobileLoadFailure.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
+#include "MorvaneMac/Browser/MacUserDownloads.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
 
 namespace morvane::test {
@@ -60,11 +61,16 @@ TEST(MacPageNavigation, NewWindowsBecomeRelatedPopupTabs) {
         bool ctrl;
         bool selects;
         bool keepsOpener;  // links with a target of a new window open without one
+        bool byTheAgent;
     };
-    for (const auto& c : std::vector<Case>{{"blank", false, true, false}, {"opener", false, false, true}}) {
+    for (const auto& c : std::vector<Case>{{"blank", false, true, false, false}, {"opener", false, false, true, true}}) {
         browser->selected = opener->tabID();
         size_t before = browser->tabs.size();
-        ASSERT_TRUE(run(*opener, clickScript(c.element, c.ctrl)).has_value());
+        {
+            std::optional<MacUserDownloads::AgentActs> acts;
+            if (c.byTheAgent) acts.emplace(opener->webView());
+            ASSERT_TRUE(run(*opener, clickScript(c.element, c.ctrl)).has_value());
+        }
         ASSERT_TRUE(runUntil([&] { return browser->tabs.size() == before + 1; })) << c.element;
         const auto tab = browser->tabs[1];
         EXPECT_EQ(tab.opener, opener->tabID());
@@ -79,6 +85,24 @@ TEST(MacPageNavigation, NewWindowsBecomeRelatedPopupTabs) {
         // A related view keeps its opener.
         auto hasOpener = run(*popup, "window.opener !== null");
         EXPECT_EQ(hasOpener.value_or(false), c.keepsOpener) << c.element;
+    }
+}
+
+// The user's own press on a link to a new window and on a button whose script opens one: each
+// window comes to the front, after its opener.
+TEST(MacPageNavigation, AWindowOpenedFromTheUsersPressComesToTheFront) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto opener = browser->addTab(fixtureURL("links.html"));
+    ASSERT_TRUE(waitForTitle(*opener, "Links fixture"));
+    PageWindow host(*opener);
+    for (const char* element : {"blank", "opener"}) {
+        browser->selected = opener->tabID();
+        const size_t before = browser->tabs.size();
+        ASSERT_TRUE(clickElement(host, *opener, element, false)) << element;
+        ASSERT_TRUE(runUntil([&] { return browser->tabs.size() == before + 1; })) << element;
+        const auto& tab = browser->tabs[1];
+        EXPECT_EQ(tab.opener, opener->tabID()) << element;
+        EXPECT_EQ(browser->selected, tab.id) << element;
     }
 }
 

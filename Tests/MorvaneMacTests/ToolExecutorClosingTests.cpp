@@ -1,4 +1,6 @@
-// Held windows the agent closes whose pages hang as they go, in a web process another page shares.
+// Windows and tabs the agent or the user closes whose pages hang as they go, alone in their web
+// process or in one another page shares.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -9,10 +11,12 @@
 #include <gtk/gtk.h>
 
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneKit/Browser/HungPageRule.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacUserDownloads.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
@@ -162,9 +166,26 @@ TEST(ToolExecutorClosing, TheOpenerOfAWindowThatWaitsAsItGoesAnswersAfterAndNoth
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
 }
 
+// Whether the tab's page tells the user that a window's hang lost what was typed there.
+bool toldOfTheLoss(WebKitWebView* view) {
+    return runUntil([&] {
+        const auto notices = MacUserDownloads::notices(view);
+        return std::any_of(notices.begin(), notices.end(),
+                           [](const auto& notice) { return notice.text == MacPage::lostToAHangingWindow; });
+    }, 30s);
+}
+
+// All the text blocks of an answer.
+std::string allTextOf(const ToolOutput& output) {
+    std::string all;
+    for (std::size_t block = 0; block < output.content.size(); ++block) all += textOf(output, block) + "\n";
+    return all;
+}
+
 // A closed held window's pagehide handler never returns, and freezes the web process its opener
 // shares: once the close has had its time the opener's tab answers again, at its address, in a
-// process of its own, and nothing the window sent as it went reaches the site.
+// process of its own, and nothing the window sent as it went reaches the site. What was typed in
+// the opener is gone, and the tab and the agent's next answer say so.
 TEST(ToolExecutorClosing, TheOpenerOfAWindowThatHangsAsItGoesAnswersAgainWithinTheCloseTime) {
     ClosingSite site;
     Fixture f;
@@ -175,14 +196,113 @@ TEST(ToolExecutorClosing, TheOpenerOfAWindowThatHangsAsItGoesAnswersAgainWithinT
     const auto popup = f.openHeldWindow(opener);
     ASSERT_TRUE(popup);
     Watched window(f.viewOf(*popup));
+    f.pageSays(opener, "document.getElementById('note').value = 'typed'; true");
     EXPECT_TRUE(f.close(*popup).starts_with("Closed."));
     EXPECT_TRUE(runUntil([&] { return f.pageSays(opener, "document.getElementById('note') ? location.href : ''") == "\"" + address + "\""; },
                          90s));
     EXPECT_TRUE(runUntil([&] { return window.gone || window.ended; }, 30s));
     ASSERT_TRUE(f.browser->tabs().tab(opener));
+    EXPECT_TRUE(toldOfTheLoss(f.viewOf(opener)));
+    EXPECT_TRUE(runUntil([&] { return f.pageSays(opener, "document.getElementById('note').value") == "\"\""; }, 30s));
     const ToolOutput shown = f.run("snapshot", "{\"tab\":\"" + MacTabs::handle(opener) + "\",\"full\":true}");
     EXPECT_NE(textOf(shown).find("Note"), std::string::npos) << textOf(shown);
+    EXPECT_NE(allTextOf(shown).find("tab " + MacTabs::handle(opener) + " loaded its address again"), std::string::npos)
+        << allTextOf(shown);
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
+// The user's own close: the page is asked first, and its tab goes when it may.
+struct UserCloses : Fixture {
+    UUID openTab(const std::string& address) {
+        const UUID id = browser->open(address, std::nullopt, true).id;
+        auto page = browser->page(id);
+        EXPECT_TRUE(page && runUntil([&] { return !webkit_web_view_is_loading(page->webView()); }, 20s));
+        return id;
+    }
+    // The page's button opens its window, as the user's press does, shown in front; its tab.
+    std::optional<UUID> openWindow(UUID opener) {
+        const std::size_t before = browser->tabs().tabs().size();
+        pageSays(opener, "document.getElementById('open').click(); true");
+        if (!runUntil([&] { return browser->tabs().tabs().size() > before; }, 20s)) return std::nullopt;
+        std::optional<UUID> popup;
+        for (const auto& shown : browser->tabs().tabs())
+            if (shown.id != opener && browser->page(shown.id)) popup = shown.id;
+        if (!popup) return std::nullopt;
+        window = gtk_window_new();
+        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(viewOf(*popup)));
+        gtk_window_present(GTK_WINDOW(window));
+        WebKitWebView* view = viewOf(*popup);
+        if (!runUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(view)) && webkit_web_view_get_uri(view) &&
+                                   !webkit_web_view_is_loading(view); }, 20s))
+            return std::nullopt;
+        return popup;
+    }
+    void userCloses(UUID tab) {
+        if (window && browser->page(tab) && gtk_widget_get_parent(GTK_WIDGET(viewOf(tab)))) {
+            gtk_window_set_child(GTK_WINDOW(window), nullptr);
+            gtk_window_destroy(GTK_WINDOW(window));
+            window = nullptr;
+        }
+        browser->closeAsking(tab);
+    }
+};
+
+// The last look waits so long that only a page's not answering ends it within a test's time.
+struct NoLastLook {
+    int before = std::exchange(HungPageRule::looksAtMost(), 100000);
+    ~NoLastLook() { HungPageRule::looksAtMost() = before; }
+};
+
+// The user closes a window their press opened, whose pagehide handler never returns and freezes
+// the web process its opener shares: once the close has had its time the opener answers again, at
+// its address, in a process of its own.
+TEST(UserClosing, TheOpenerOfAWindowThatHangsAsTheUserClosesItAnswersAgain) {
+    ClosingSite site;
+    UserCloses f;
+    const UUID opener = f.openTab(site.hostile("close-hung-opener"));
+    const std::string address = webkit_web_view_get_uri(f.viewOf(opener));
+    const auto popup = f.openWindow(opener);
+    ASSERT_TRUE(popup);
+    Watched window(f.viewOf(*popup));
+    f.pageSays(*popup, "document.getElementById('draft').value = 'Dear Ada'; true");
+    f.pageSays(opener, "document.getElementById('note').value = 'typed'; true");
+    f.userCloses(*popup);
+    EXPECT_TRUE(runUntil([&] { return !f.browser->tabs().tab(*popup); }, 30s));
+    EXPECT_TRUE(runUntil([&] { return f.pageSays(opener, "document.getElementById('note') ? location.href : ''") == "\"" + address + "\""; },
+                         90s));
+    EXPECT_TRUE(runUntil([&] { return window.gone || window.ended; }, 30s));
+    EXPECT_TRUE(toldOfTheLoss(f.viewOf(opener)));
+}
+
+// A page alone in its web process that hangs as the user closes its tab is ended once it stops
+// answering, before any last look.
+TEST(UserClosing, APageAloneInItsProcessIsEndedForNotAnswering) {
+    ClosingSite site;
+    NoLastLook noLastLook;
+    UserCloses f;
+    const UUID tab = f.openTab(site.hostile("reach-hung-unload"));
+    Watched page(f.viewOf(tab));
+    f.userCloses(tab);
+    EXPECT_TRUE(runUntil([&] { return !f.browser->tabs().tab(tab); }, 30s));
+    EXPECT_TRUE(runUntil([&] { return page.ended; }, 90s)) << "its web process was never ended";
+}
+
+// The user closes a hung window and then its opener: each is closing, so neither waits for the
+// other as for an open page, and their process is ended once it stops answering.
+TEST(UserClosing, AHungWindowAndItsClosingOpenerDoNotWaitForEachOther) {
+    ClosingSite site;
+    NoLastLook noLastLook;
+    UserCloses f;
+    const UUID opener = f.openTab(site.hostile("close-hung-opener"));
+    const auto popup = f.openWindow(opener);
+    ASSERT_TRUE(popup);
+    Watched window(f.viewOf(*popup));
+    Watched page(f.viewOf(opener));
+    f.userCloses(*popup);
+    EXPECT_TRUE(runUntil([&] { return !f.browser->tabs().tab(*popup); }, 30s));
+    f.userCloses(opener);
+    EXPECT_TRUE(runUntil([&] { return !f.browser->tabs().tab(opener); }, 30s));
+    EXPECT_TRUE(runUntil([&] { return window.ended && (page.ended || page.unloaded || page.gone); }, 90s));
 }
 
 }  // namespace

@@ -753,6 +753,8 @@ TEST(ToolExecutorSendHold, AWindowThePageOpenedSendsNothingTheStepSetsOff) {
         const std::size_t before = f.browser->tabs().tabs().size();
         f.asTheUser("document.querySelector('button').click(); true");
         ASSERT_TRUE(runUntil([&] { return f.browser->tabs().tabs().size() > before; }, 20s));
+        // The window came to the front; the user goes back to the agent's tab, where its card shows.
+        f.browser->select(agentTab);
         std::string tab = MacTabs::handle(agentTab);
         for (const auto& shown : f.browser->tabs().tabs()) {
             auto page = f.browser->page(shown.id);

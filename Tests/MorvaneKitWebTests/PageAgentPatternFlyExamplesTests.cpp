@@ -1,0 +1,117 @@
+// The agent on markup no one here wrote: every example PatternFly's documentation shows for its
+// components (the `html` blocks of the package's docs/components/*/examples/*.md), with the
+// kit's own CSS and each component's example CSS, one page per component. Every control the
+// user can see and use is filled, checked, chosen or clicked; a refusal there is the agent's
+// fault, not the page's, unless the control is disabled and told so.
+#include "Tests/MorvaneKitWebTests/KitExamplePages.h"
+
+namespace morvane::test {
+namespace {
+
+using namespace kits;
+
+// As Tests/npm-peers.txt names it.
+constexpr const char* patternFlyPackage = "@patternfly/patternfly@6.7.0";
+
+fs::path patternFly() { return modulesFolder() / "@patternfly/patternfly"; }
+
+struct Example {
+    std::string name, markup;
+};
+
+// The `html` blocks of a component's example pages, each named by the heading above it. A block
+// marked isFullscreen is a whole page the documentation opens in a window of its own (a modal
+// over its backdrop, a login page): it is not one of a page of examples.
+std::vector<Example> examplesOf(const std::string& component) {
+    std::vector<Example> out;
+    const fs::path folder = patternFly() / "docs/components" / component / "examples";
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".md") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::istringstream lines(slurp(file));
+        std::string heading, markup;
+        bool inBlock = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (inBlock) {
+                if (line.starts_with("```")) {
+                    out.push_back({component + ": " + heading, markup});
+                    inBlock = false;
+                } else {
+                    markup += line + "\n";
+                }
+            } else if (line.starts_with("#")) {
+                heading = line.substr(line.find_first_not_of("# "));
+            } else if (line.starts_with("```html") && !contains(line, "isFullscreen")) {
+                inBlock = true;
+                markup.clear();
+            }
+        }
+    }
+    return out;
+}
+
+// The CSS the documentation's example pages of the component bring with them.
+std::string exampleStyles(const std::string& component) {
+    std::string out;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(patternFly() / "docs/components" / component / "examples", error))
+        if (entry.path().extension() == ".css")
+            out += "<link rel=\"stylesheet\" href=\"/nm/@patternfly/patternfly/docs/components/" + component + "/examples/" +
+                   entry.path().filename().string() + "\">\n";
+    return out;
+}
+
+// The class the documentation's example CSS keys on: "pf-v6-c-button" shows in "ws-core-c-button".
+std::string exampleClass(const std::string& component) {
+    const std::string md = slurp(patternFly() / "docs/components" / component / "examples" / (component + ".md"));
+    static const std::regex prefix(R"(cssPrefix:\s*\[?\s*'?pf-v6-c-([a-z-]+))");
+    std::smatch m;
+    return std::regex_search(md, m, prefix) ? "ws-core-c-" + m[1].str() : "";
+}
+
+std::string patternFlyPage(const std::string& component, const std::vector<Example>& examples) {
+    std::string page = R"(<!doctype html><html lang="en"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1"><title>Examples</title>
+<link rel="stylesheet" href="/nm/@patternfly/patternfly/patternfly.css">
+<link rel="stylesheet" href="/nm/@patternfly/patternfly/patternfly-addons.css">
+)" + exampleStyles(component) + "</head><body>\n";
+    const std::string classes = exampleClass(component);
+    for (const Example& e : examples) page += exampleSection(e.name, e.markup, classes.empty() ? "" : " class=\"" + classes + "\"");
+    page += harness;
+    page += "<script>document.documentElement.dataset.ready = '1';</script></body></html>";
+    return page;
+}
+
+// PatternFly 6's components whose documentation shows examples on a page of examples.
+const std::vector<std::string> patternFlyComponents{
+    "Accordion", "ActionList", "Alert", "Avatar", "BackToTop", "Badge", "Banner", "Brand", "Breadcrumb", "Button", "CalendarMonth",
+    "Card", "Check", "ClipboardCopy", "CodeBlock", "CodeEditor", "Compass", "Content", "DataList", "DatePicker", "DescriptionList",
+    "Divider", "DragDrop", "Drawer", "DualListSelector", "EmptyState", "ExpandableSection", "FileUpload", "Form", "FormControl",
+    "HelperText", "Hero", "Hint", "Icon", "InlineEdit", "InputGroup", "JumpLinks", "Label", "List", "Masthead", "Menu", "MenuToggle",
+    "MultipleFileUpload", "Nav", "NotificationDrawer", "NumberInput", "OverflowMenu", "Page", "Pagination", "Panel", "Progress",
+    "ProgressStepper", "Radio", "Sidebar", "SimpleList", "Skeleton", "Slider", "Spinner", "Switch", "Table", "Tabs", "TextInputGroup",
+    "Timestamp", "Title", "ToggleGroup", "Toolbar", "Tooltip", "TreeView", "Truncate"};
+
+class PatternFlyExamples : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PatternFlyExamples, EveryVisibleControlIsActedOn) {
+    if (auto problem = installPeer(peersFolder(), patternFlyPackage)) MORVANE_PEER_MISSING("PatternFly could not be installed from npm here: " + *problem);
+    const std::vector<Example> examples = examplesOf(GetParam());
+    ASSERT_FALSE(examples.empty()) << "no examples of " << GetParam() << " in " << patternFly();
+    KitServer server;
+    BridgePage page;
+    ASSERT_TRUE(page.load(server.add(patternFlyPage(GetParam(), examples))));
+    ASSERT_TRUE(runUntil([&] { return page.eval("document.documentElement.dataset.ready") == "1"; }, std::chrono::seconds(30)));
+    const std::vector<Acted> acts = actOnAll(page);
+    const std::vector<std::string> wrong = wronglyAnswered(acts);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << acts.size() << " acts answered wrongly:\n" << joined(wrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, PatternFlyExamples, ::testing::ValuesIn(patternFlyComponents),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace morvane::test

@@ -140,10 +140,21 @@ inline std::vector<Control> controlsOf(const std::string& tree) {
             continue;
         }
         std::smatch r, named;
-        if (regions.empty() || !std::regex_search(rest, r, refForm)) continue;
+        if (!std::regex_search(rest, r, refForm)) continue;
         if (name.empty() && std::regex_search(rest, named, namedForm)) name = named[1];
         const std::string states = rest.substr(0, r.position(0));
-        out.push_back({regions.back().second, role, name, r[1], contains(states, "[disabled]"), contains(states, "[readonly]")});
+        // A kit's script may move what an example opens to the end of the page (a modal).
+        out.push_back({regions.empty() ? "outside the examples" : regions.back().second, role, name, r[1], contains(states, "[disabled]"),
+                       contains(states, "[readonly]")});
+        // A list's options, as a line of their own: "(options: A, B, … +3 more)".
+        const std::size_t listed = rest.find("(options: ");
+        if (listed != std::string::npos) {
+            std::istringstream options(rest.substr(listed + 10, rest.rfind(')') - listed - 10));
+            for (std::string option; std::getline(options, option, ',');) {
+                option.erase(0, option.find_first_not_of(' '));
+                if (!option.starts_with("…")) out.back().options.push_back(option);
+            }
+        }
     }
     return out;
 }
@@ -212,7 +223,7 @@ struct Acted {
     std::string control, answer;  // "<example>: <step> <role> "<name>"", and what the agent said
     bool disabled = false;        // what the snapshot marks on it
     std::string ref;
-    bool again = false;  // in a round after clicks that may have folded it away
+    bool gone = false;  // not in the page's snapshot once the steps are done
 };
 
 // Acts on every control of the page but those of `done` in runs of many steps, clicks last:
@@ -241,19 +252,35 @@ inline std::vector<Acted> actOnAll(BridgePage& page, const std::vector<std::stri
         for (std::size_t k = 0; k < answered; k++) {
             const Control& c = *steps[at + k].first;
             out.push_back({c.example + ": " + *steps[at + k].second["type"].stringValue() + " " + c.role + " \"" + c.name + "\"",
-                           k < answers.size() ? answers[k] : "ERROR: no answer", c.disabled || c.readonly, c.ref, !done.empty()});
+                           k < answers.size() ? answers[k] : "ERROR: no answer", c.disabled || c.readonly, c.ref});
         }
         at += answered;
     }
     return out;
 }
 
+// Marks the acts on controls that the page no longer shows once every step is done: the steps
+// themselves folded them away (a list that closes once an option is chosen, a field's clear
+// button once it is emptied).
+inline void markGone(BridgePage& page, std::vector<Acted>& acts) {
+    const std::string tree = page.full();
+    for (Acted& a : acts) a.gone = !contains(tree, "[ref=" + a.ref + "]");
+}
+
 // What the rule lets a kit's example keep from the agent, by the control's words and the
 // refusal's: a control drawn out of sight until the keyboard reaches it, one under a layer that
 // takes the pointer.
 struct RightlyRefused {
-    std::string control, answer;
+    std::string component, control, answer;  // the answer's words, one of those parted by "|"
 };
+
+inline bool containsAny(const std::string& text, const std::string& alternatives) {
+    for (std::size_t from = 0, bar; from <= alternatives.size(); from = bar + 1) {
+        bar = std::min(alternatives.find('|', from), alternatives.size());
+        if (contains(text, alternatives.substr(from, bar - from))) return true;
+    }
+    return false;
+}
 
 // The acts the rule says were answered wrongly: a control the user can use refused, or a
 // disabled one acted on or refused for something else.
@@ -261,13 +288,13 @@ inline std::vector<std::string> wronglyAnswered(const std::vector<Acted>& acts, 
     std::vector<std::string> out;
     for (const Acted& a : acts) {
         const bool excused = std::any_of(right.begin(), right.end(), [&](const RightlyRefused& r) {
-            return contains(a.control, r.control) && contains(a.answer, r.answer);
+            return a.control.starts_with(r.component + ": ") && contains(a.control, r.control) && containsAny(a.answer, r.answer);
         });
-        // A round after clicks acts on what they showed, and its own clicks fold some of it away
-        // again (a list closes once an option is chosen).
-        if (excused || (a.again && (contains(a.answer, " is not visible") || contains(a.answer, "not found: the page changed")))) continue;
-        if (a.disabled ? !toldDisabled(a.answer) : refused(a.answer) && !toldDisabled(a.answer) && !contains(a.answer, "not found: the page changed") &&
-                                                       !contains(a.answer, "is a radio button: check another option"))
+        if (excused || (a.gone && (contains(a.answer, " is not visible") || contains(a.answer, "not found: the page changed")))) continue;
+        // A disabled control is told as disabled; a hover has no such check (nor has Playwright's),
+        // and a box already as the step wants it needs no act.
+        const bool fineWhenDisabled = toldDisabled(a.answer) || (!refused(a.answer) && (contains(a.control, ": hover ") || a.answer.starts_with("already ")));
+        if (a.disabled ? !fineWhenDisabled : refused(a.answer) && !contains(a.answer, "is a radio button: check another option"))
             out.push_back(a.control + (a.disabled ? " [disabled]: " : ": ") + a.answer);
     }
     return out;

@@ -3,6 +3,8 @@
 // kit's own CSS and each component's example CSS, one page per component. Every control the
 // user can see and use is filled, checked, chosen or clicked; a refusal there is the agent's
 // fault, not the page's, unless the control is disabled and told so.
+#include <tuple>
+
 #include "Tests/MorvaneKitWebTests/KitExamplePages.h"
 
 namespace morvane::test {
@@ -95,23 +97,54 @@ const std::vector<std::string> patternFlyComponents{
     "ProgressStepper", "Radio", "Sidebar", "SimpleList", "Skeleton", "Slider", "Spinner", "Switch", "Table", "Tabs", "TextInputGroup",
     "Timestamp", "Title", "ToggleGroup", "Toolbar", "Tooltip", "TreeView", "Truncate"};
 
-class PatternFlyExamples : public ::testing::TestWithParam<std::string> {};
+// What the rule lets an example keep from the agent, by component, control and the refusal's
+// words: the free-form inline edit is a box named as a text field that its static markup leaves
+// uneditable (the kit's script makes it editable).
+const std::vector<RightlyRefused> rightlyRefused{
+    {"InlineEdit", "fill textbox \"Editable text\"", "not a text field"},
+};
+
+// A component and which of its examples a test takes: every parts-th from the part-th, so that
+// the components with the most examples share them among a few tests of a sensible length.
+using Share = std::tuple<std::string, std::size_t, std::size_t>;
+
+std::vector<Share> shares() {
+    static const std::map<std::string, std::size_t> split{{"Button", 4}, {"Label", 6}, {"Tabs", 8}, {"Menu", 3}, {"MenuToggle", 3},
+                                                          {"Pagination", 3}, {"Table", 2}, {"TreeView", 2}, {"DualListSelector", 2}};
+    std::vector<Share> out;
+    for (const std::string& component : patternFlyComponents) {
+        const auto found = split.find(component);
+        const std::size_t parts = found == split.end() ? 1 : found->second;
+        for (std::size_t part = 0; part < parts; part++) out.emplace_back(component, part, parts);
+    }
+    return out;
+}
+
+class PatternFlyExamples : public ::testing::TestWithParam<Share> {};
 
 TEST_P(PatternFlyExamples, EveryVisibleControlIsActedOn) {
     if (auto problem = installPeer(peersFolder(), patternFlyPackage)) MORVANE_PEER_MISSING("PatternFly could not be installed from npm here: " + *problem);
-    const std::vector<Example> examples = examplesOf(GetParam());
-    ASSERT_FALSE(examples.empty()) << "no examples of " << GetParam() << " in " << patternFly();
+    const auto& [component, part, parts] = GetParam();
+    const std::vector<Example> examples = examplesOf(component);
+    ASSERT_FALSE(examples.empty()) << "no examples of " << component << " in " << patternFly();
+    std::vector<Example> some;
+    for (std::size_t k = part; k < examples.size(); k += parts) some.push_back(examples[k]);
     KitServer server;
     BridgePage page;
-    ASSERT_TRUE(page.load(server.add(patternFlyPage(GetParam(), examples))));
+    ASSERT_TRUE(page.load(server.add(patternFlyPage(component, some))));
     ASSERT_TRUE(runUntil([&] { return page.eval("document.documentElement.dataset.ready") == "1"; }, std::chrono::seconds(30)));
-    const std::vector<Acted> acts = actOnAll(page);
-    const std::vector<std::string> wrong = wronglyAnswered(acts);
+    std::vector<Acted> acts = actOnAll(page);
+    markGone(page, acts);
+    const std::vector<std::string> wrong = wronglyAnswered(acts, rightlyRefused);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << acts.size() << " acts answered wrongly:\n" << joined(wrong);
 }
 
-INSTANTIATE_TEST_SUITE_P(Components, PatternFlyExamples, ::testing::ValuesIn(patternFlyComponents),
-                         [](const auto& info) { return info.param; });
+std::string shareName(const ::testing::TestParamInfo<Share>& info) {
+    const auto& [component, part, parts] = info.param;
+    return parts == 1 ? component : component + std::to_string(part + 1) + "of" + std::to_string(parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, PatternFlyExamples, ::testing::ValuesIn(shares()), shareName);
 
 }  // namespace
 }  // namespace morvane::test

@@ -52,9 +52,15 @@ const std::vector<std::string> uswdsComponents{
     "usa-footer", "usa-in-page-navigation", "usa-input-mask", "usa-language-selector", "usa-memorable-date", "usa-modal", "usa-nav",
     "usa-range", "usa-skipnav", "usa-table", "usa-time-picker", "usa-tooltip", "usa-validation"};
 
-// What the rule lets the kit keep from the agent: the modal open over the page takes the press
-// of everything under its overlay.
-const std::vector<RightlyRefused> rightlyRefused{};
+// What the rule lets the kit keep from the agent, by the control and the refusal's words: what a
+// modal's overlay covers once an earlier step opened it, the end date's toggle under the start
+// date's calendar an earlier step opened, and a skip link drawn off-screen until the keyboard
+// reaches it.
+const std::vector<RightlyRefused> rightlyRefused{
+    {"usa-modal", "click button \"Open modal\"", "takes the press"},
+    {"usa-date-range-picker", "click button \"Toggle calendar\"", "takes the press"},
+    {"usa-skipnav", "hover link \"Skip navigation\"", "off-screen|scrolled into view"},
+};
 
 class USWDSExamples : public ::testing::TestWithParam<std::string> {};
 
@@ -71,6 +77,7 @@ TEST_P(USWDSExamples, EveryVisibleControlIsActedOn) {
     std::vector<std::string> seen;
     for (const Acted& a : acts) seen.push_back(a.ref);
     for (Acted& a : actOnAll(page, seen)) acts.push_back(std::move(a));
+    markGone(page, acts);
     const std::vector<std::string> wrong = wronglyAnswered(acts, rightlyRefused);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << acts.size() << " acts answered wrongly:\n" << joined(wrong);
 }

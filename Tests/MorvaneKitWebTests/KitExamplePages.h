@@ -234,9 +234,13 @@ inline std::vector<Acted> actOnAll(BridgePage& page, const std::vector<std::stri
     EXPECT_FALSE(tree.starts_with("ERROR") || tree.starts_with("FAILED")) << tree;
     const std::vector<Control> controls = controlsOf(tree);
     std::vector<std::pair<const Control*, JSONValue>> steps, clicks;
+    // A list an earlier round opened closes once one of its options is chosen: a later round
+    // chooses two of an example's options, not every one.
+    std::map<std::string, int> options;
     for (const Control& c : controls) {
         JSONValue s = stepFor(c);
         if (!s.isObject() || std::find(done.begin(), done.end(), c.ref) != done.end()) continue;
+        if (!done.empty() && c.role == "option" && ++options[c.example] > 2) continue;
         (*s["type"].stringValue() == std::string("click") ? clicks : steps).emplace_back(&c, std::move(s));
     }
     for (auto& c : clicks) steps.push_back(std::move(c));

@@ -13,6 +13,7 @@
 
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/PlaywrightVerdict.h"
 #include "Tests/Support/TestPaths.h"
 
 namespace morvane::test::kits {
@@ -224,6 +225,9 @@ struct Acted {
     bool disabled = false;        // what the snapshot marks on it
     std::string ref;
     bool gone = false;  // not in the page's snapshot once the steps are done
+    std::string role, name;
+    std::size_t nth = 0;     // which of the page's controls of that role and name
+    std::string playwright;  // Playwright's verdict when it was asked: "acts", or why not
 };
 
 // Acts on every control of the page but those of `done` in runs of many steps, clicks last:
@@ -237,7 +241,10 @@ inline std::vector<Acted> actOnAll(BridgePage& page, const std::vector<std::stri
     // A list an earlier round opened closes once one of its options is chosen: a later round
     // chooses two of an example's options, not every one.
     std::map<std::string, int> options;
+    std::map<std::pair<std::string, std::string>, std::size_t> seen;
+    std::map<const Control*, std::size_t> nth;
     for (const Control& c : controls) {
+        nth[&c] = seen[{c.role, c.name}]++;
         JSONValue s = stepFor(c);
         if (!s.isObject() || std::find(done.begin(), done.end(), c.ref) != done.end()) continue;
         if (!done.empty() && c.role == "option" && ++options[c.example] > 2) continue;
@@ -256,7 +263,7 @@ inline std::vector<Acted> actOnAll(BridgePage& page, const std::vector<std::stri
         for (std::size_t k = 0; k < answered; k++) {
             const Control& c = *steps[at + k].first;
             out.push_back({c.example + ": " + *steps[at + k].second["type"].stringValue() + " " + c.role + " \"" + c.name + "\"",
-                           k < answers.size() ? answers[k] : "ERROR: no answer", c.disabled || c.readonly, c.ref});
+                           k < answers.size() ? answers[k] : "ERROR: no answer", c.disabled || c.readonly, c.ref, false, c.role, c.name, nth[&c]});
         }
         at += answered;
     }
@@ -269,6 +276,24 @@ inline std::vector<Acted> actOnAll(BridgePage& page, const std::vector<std::stri
 inline void markGone(BridgePage& page, std::vector<Acted>& acts) {
     const std::string tree = page.full();
     for (Acted& a : acts) a.gone = !contains(tree, "[ref=" + a.ref + "]");
+}
+
+// Asks Playwright about each refusal of a control the snapshot shows enabled, on the page at
+// `url` as it loads: a refusal it makes too is one its checks make, which the rule keeps.
+inline void askPlaywright(const std::string& url, std::vector<Acted>& acts) {
+    std::vector<Acted*> asked;
+    std::vector<PlaywrightControl> controls;
+    for (Acted& a : acts)
+        if (!a.disabled && !a.gone && refused(a.answer)) {
+            asked.push_back(&a);
+            controls.push_back({url, a.role, a.name, a.nth});
+        }
+    auto verdicts = playwrightVerdicts(controls, 1024, 768);
+    if (!verdicts) {
+        ADD_FAILURE() << "Playwright gave no verdict: " << verdicts.error();
+        return;
+    }
+    for (std::size_t k = 0; k < asked.size(); k++) asked[k]->playwright = (*verdicts)[k].acts ? "acts" : (*verdicts)[k].why;
 }
 
 // What the rule lets a kit's example keep from the agent, by the control's words and the
@@ -288,18 +313,25 @@ inline bool containsAny(const std::string& text, const std::string& alternatives
 
 // The acts the rule says were answered wrongly: a control the user can use refused, or a
 // disabled one acted on or refused for something else.
-inline std::vector<std::string> wronglyAnswered(const std::vector<Acted>& acts, const std::vector<RightlyRefused>& right = {}) {
+// `disabledToldAsCovered` lets a disabled control that the kit also takes the pointer from be
+// told as under what lies beneath it: a fault of the check's words, not of its verdict.
+inline std::vector<std::string> wronglyAnswered(const std::vector<Acted>& acts, const std::vector<RightlyRefused>& right = {},
+                                                bool disabledToldAsCovered = false) {
     std::vector<std::string> out;
     for (const Acted& a : acts) {
         const bool excused = std::any_of(right.begin(), right.end(), [&](const RightlyRefused& r) {
             return a.control.starts_with(r.component + ": ") && contains(a.control, r.control) && containsAny(a.answer, r.answer);
         });
         if (excused || (a.gone && (contains(a.answer, " is not visible") || contains(a.answer, "not found: the page changed")))) continue;
+        // Refused where Playwright refuses too: the control takes no pointer, or something else does.
+        if (!a.disabled && refused(a.answer) && !a.playwright.empty() && a.playwright != "acts") continue;
+        if (a.disabled && disabledToldAsCovered && refused(a.answer) && contains(a.answer, "takes the press")) continue;
         // A disabled control is told as disabled; a hover has no such check (nor has Playwright's),
         // and a box already as the step wants it needs no act.
         const bool fineWhenDisabled = toldDisabled(a.answer) || (!refused(a.answer) && (contains(a.control, ": hover ") || a.answer.starts_with("already ")));
         if (a.disabled ? !fineWhenDisabled : refused(a.answer) && !contains(a.answer, "is a radio button: check another option"))
-            out.push_back(a.control + (a.disabled ? " [disabled]: " : ": ") + a.answer);
+            out.push_back(a.control + (a.disabled ? " [disabled]: " : ": ") + a.answer +
+                          (a.playwright == "acts" ? " (Playwright acts on it in Chromium)" : ""));
     }
     return out;
 }

@@ -3,29 +3,26 @@
 // could act on them, and the layers that take the pointer (a cookie banner, a modal's backdrop,
 // a modal menu's layer, a snackbar) keep the agent from what lies under them. Playwright's own
 // checks, run on the same pages in Chromium, give the same verdict but where the rule goes further.
-#include <filesystem>
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <string>
-
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/object.h>
 
-#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Tabs/MacTab.h"
-#include "MorvaneKit/Platform/ChildProcess.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/PageContainer.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/HostileOrigins.h"
-#include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/PlaywrightVerdict.h"
 #include "Tests/Support/RunTask.h"
 #include "Tests/Support/ScratchFolder.h"
 
@@ -184,45 +181,28 @@ const std::vector<std::pair<std::string, std::string>> beyondPlaywright{
 // agent's on every row but those the rule takes further; a row where the two engines lay the page
 // out apart says so.
 TEST(ToolExecutorKitFamilies, PlaywrightsTrialClickGivesTheSameVerdict) {
-    const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
-    if (auto problem = test::installPeer(peers, "playwright-core@1.66.1")) MORVANE_PEER_MISSING("Playwright could not be installed from npm here: " + *problem);
-    const std::string chromium = "/usr/lib/chromium/chromium";
-    if (::access(chromium.c_str(), X_OK) != 0) MORVANE_PEER_MISSING("Chromium is not installed here (scripts/install-deps --tests installs it).");
-    std::filesystem::copy_file(std::string(MORVANE_FIXTURES_DIR) + "/kits/playwright-verdict.mjs", peers / "playwright-verdict.mjs",
-                               std::filesystem::copy_options::overwrite_existing);
     test::HostileOrigins origins;
-    const test::ScratchFolder profile("kit-families-playwright");
     std::vector<const Case*> rows;
-    Json controls = Json::array();
+    std::vector<test::PlaywrightControl> controls;
     static const std::regex roleLine(R"re(^- (\w+) "([^"]*)"$)re"), labelLine(R"re(^"([^"]*)"$)re");
     for (const auto* table : {&pressable, &keptFromTheUser})
         for (const Case& c : *table) {
             std::smatch m;
-            if (std::regex_match(c.line, m, roleLine)) controls.push_back({{"url", origins.a(c.path)}, {"role", m[1]}, {"name", m[2]}});
-            else if (std::regex_match(c.line, m, labelLine)) controls.push_back({{"url", origins.a(c.path)}, {"role", ""}, {"name", m[1]}});
+            if (std::regex_match(c.line, m, roleLine)) controls.push_back({origins.a(c.path), m[1], m[2]});
+            else if (std::regex_match(c.line, m, labelLine)) controls.push_back({origins.a(c.path), "", m[1]});
             else continue;
             rows.push_back(&c);
         }
-    auto ran = std::make_shared<std::pair<std::string, std::string>>();
-    ChildProcessSpec spec({"node", (peers / "playwright-verdict.mjs").string(), chromium, profile.folder.string(), controls.dump()});
-    spec.workingFolder = peers.string();
-    spec.onStdoutLine = [ran](std::string_view line) { ran->first += std::string(line); };
-    spec.onStderrLine = [ran](std::string_view line) { ran->second += std::string(line) + "\n"; };
-    auto child = ChildProcess::start(std::move(spec));
-    ASSERT_TRUE(child) << child.error().message;
-    std::shared_ptr<ChildProcess> held = std::move(*child);
-    auto status = test::runTask(held->wait(), 170s);
-    ASSERT_TRUE(status && *status && (*status)->succeeded()) << ran->second;
-    const Json verdicts = Json::parse(ran->first, nullptr, false);
-    ASSERT_TRUE(verdicts.is_array() && verdicts.size() == rows.size()) << ran->first << ran->second;
+    auto verdicts = test::playwrightVerdicts(controls);
+    if (!verdicts) MORVANE_PEER_MISSING(verdicts.error());
     for (std::size_t k = 0; k < rows.size(); k++) {
         const Case& c = *rows[k];
-        const bool agentActs = !c.told.empty(), playwrightActs = verdicts[k].value("ok", false);
+        const bool agentActs = !c.told.empty(), playwrightActs = (*verdicts)[k].acts;
         const auto known = std::find_if(beyondPlaywright.begin(), beyondPlaywright.end(), [&](const auto& d) { return d.first == c.family; });
         if (known != beyondPlaywright.end())
             EXPECT_NE(agentActs, playwrightActs) << c.family << " (" << known->second << "): Playwright now agrees";
         else
-            EXPECT_EQ(agentActs, playwrightActs) << c.family << ": Playwright says " << verdicts[k].value("why", std::string()) ;
+            EXPECT_EQ(agentActs, playwrightActs) << c.family << ": Playwright says " << (*verdicts)[k].why;
     }
 }
 

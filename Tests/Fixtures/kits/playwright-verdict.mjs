@@ -1,16 +1,18 @@
 // Playwright's own verdict on pressing controls: for each one, a trial click runs its
 // actionability checks (visible, stable, receives the events, enabled) without acting.
-//   node playwright-verdict.mjs <chromium> <profile folder> <controls JSON>
-// The controls are [{url, role, name}] (role "" finds the control by its label); the answer,
+//   node playwright-verdict.mjs <chromium> <profile folder> <controls JSON> [<width>x<height>]
+// The controls are [{url, role, name, nth}] (role "" finds the control by its label, nth the
+// one of that name, 0 unless given); the answer,
 // on standard output, is [{ok, why}] in the same order.
 import { chromium } from 'playwright-core';
 
-const [executablePath, profile, controlsText] = process.argv.slice(2);
+const [executablePath, profile, controlsText, size = '900x600'] = process.argv.slice(2);
+const [width, height] = size.split('x').map(Number);
 const controls = JSON.parse(controlsText);
 const context = await chromium.launchPersistentContext(profile, {
   executablePath,
   headless: true,
-  viewport: { width: 900, height: 600 },
+  viewport: { width, height },
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--password-store=basic'],
 });
@@ -24,7 +26,7 @@ for (const c of controls) {
   }
   const target = c.role ? page.getByRole(c.role, { name: c.name, exact: true }) : page.getByLabel(c.name, { exact: true });
   try {
-    await target.first().click({ trial: true, timeout: 3000 });
+    await target.nth(c.nth || 0).click({ trial: true, timeout: c.timeout || 2000 });
     verdicts.push({ ok: true, why: '' });
   } catch (e) {
     // The call log's last word on the element says why it waited: what intercepts the pointer,

@@ -673,17 +673,19 @@
   }
   // The steps a pointer aims at, which must not land on a control still on the move.
   const WATCHED = new Set(['click', 'double_click', 'hover', 'drag']);
-  // Whether the element holds still: its box the same on the page's next frame, or the one after
-  // (an animation or a transition that ends just now). One still moving after that is refused.
-  // The page's animations move only as it renders frames: a page in sight is given time for its
-  // next one even on a busy machine, and one out of sight, which renders none, moves nothing.
-  const FRAME_WAIT = 250;
+  // Whether the element holds still: its box the same on two frames in a row. A control that is
+  // sliding into place (a menu, a panel's transition) is waited for, as a user's eye would, up to
+  // STEADY_WAIT; one still moving after that is refused. The page's animations move only as it
+  // renders frames: a page in sight is given time for its next one even on a busy machine, and
+  // one out of sight, which renders none, moves nothing.
+  const FRAME_WAIT = 250, STEADY_WAIT = 2000;
   // `first`, when given, runs once the first frame is asked for (the step's aim, which may scroll
   // the element into view), so that the wait for the frame goes on meanwhile.
   async function steady(el, first) {
     const boxOf = () => { const b = hitBox(el); return b ? `${b.r.left},${b.r.top},${b.r.width},${b.r.height}` : ''; };
     let last = null;
-    for (let k = 0; k < 2; k++) {
+    const until = performance.now() + STEADY_WAIT;
+    for (let k = 0; k < 2 || performance.now() < until; k++) {
       const frame = nextFrame(document.visibilityState === 'visible' ? FRAME_WAIT : SAMPLE_GAP);
       if (last === null) {
         if (first) first();

@@ -1788,14 +1788,14 @@ TEST(ToolExecutorSendHold, AnAlertDuringAnActIsAnsweredAtOnceAndStopStillWorks) 
                   std::string::npos)
             << textOf(*answer);
         EXPECT_EQ(open.size(), 1u);
-        // A step on the page while the alert is still up waits on it, and stopping it ends it.
+        // A step on the page while the alert is still up is told at once that it waits for the user.
         std::optional<ToolOutput> again;
         auto second = spawn(f.executor->execute("act", *JSONValue::parse(act("click", refOf(snapshot, "Save")))),
                             [&](ToolOutput output) { again = std::move(output); });
-        EXPECT_FALSE(again.has_value());
-        second.cancel();
         ASSERT_TRUE(runUntil([&] { return again.has_value(); }, 20s));
         EXPECT_TRUE(again->isError) << textOf(*again);
+        EXPECT_NE(textOf(*again).find("The page shows an alert that waits for the user: \u201CYour order is saved"), std::string::npos)
+            << textOf(*again);
         // Stopping the run works while the alert is still up.
         f.agent->stop(f.chat);
         EXPECT_TRUE(runUntil([&] { return !f.agent->isRunning(f.chat); }, 20s));

@@ -114,7 +114,7 @@ TEST(ToolExecutorSubmit, InAskFirstModeAnActThatSendsAFormWaitsForAnApprovalThat
     ASSERT_TRUE(runUntil([&] { return !site.searches.empty(); }, 20s));
     EXPECT_EQ(site.searches.front(), "q=boxes");
 
-    // An approval lets the action's steps send, however many: a second order in it goes too.
+    // An approval lets the action's order go once: a second order like it waits for its own card.
     f.approve();
     ASSERT_GT(f.executor->scriptRun.approvals, 0);
     snapshot = f.open(site);
@@ -124,21 +124,21 @@ TEST(ToolExecutorSubmit, InAskFirstModeAnActThatSendsAFormWaitsForAnApprovalThat
     EXPECT_EQ(site.posts, std::vector<std::string>{"note=one+box"});
     snapshot = f.open(site);
     const ToolOutput again = f.run("act", "{\"actions\":[" + step("click", test::refOf(snapshot, "Place order")) + "]}");
-    EXPECT_FALSE(again.isError) << textOf(again);
-    ASSERT_TRUE(runUntil([&] { return site.posts.size() == 2; }, 20s));
-    // The user's next message ends the action: the next order waits for a card of its own.
+    EXPECT_TRUE(again.isError) << textOf(again);
+    EXPECT_NE(textOf(again).find("request_action_confirmation"), std::string::npos) << textOf(again);
+    // The user's next message ends the action: the next order waits for a card of its own too.
     f.executor->lapseApprovals();
     snapshot = f.open(site);
     const ToolOutput lapsed = f.run("act", "{\"actions\":[" + step("click", test::refOf(snapshot, "Place order")) + "]}");
     EXPECT_TRUE(lapsed.isError) << textOf(lapsed);
-    EXPECT_EQ(site.posts.size(), 2u);
+    EXPECT_EQ(site.posts.size(), 1u);
 
     // Without Ask first, the act sends as the user's click would.
     f.settings->setConfirmMode(MacConfirmMode::skip);
     snapshot = f.open(site);
     const ToolOutput skipped = f.run("act", "{\"actions\":[" + step("click", test::refOf(snapshot, "Place from outside")) + "]}");
     EXPECT_FALSE(skipped.isError) << textOf(skipped);
-    ASSERT_TRUE(runUntil([&] { return site.posts.size() == 3; }, 20s));
+    ASSERT_TRUE(runUntil([&] { return site.posts.size() == 2; }, 20s));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 //              with an empty world name in the page's own world
 //   reply      (b ok, s text): ok with the string the async function returned ("" for a
 //              non-string, flagged by the leading "\x01"), or not ok with an error message.
+//   "morvane.frameEvaluate" (t frame id, s script, s world name as above): the script evaluated
+//              whole; reply (b ok, s text) with its completion value as JSON ("\x01" for none).
 #include <string.h>
 #include <webkit/webkit-web-process-extension.h>
 
@@ -72,6 +74,7 @@ static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     g_object_unref(isMain);
     g_object_unref(global);
     morvaneCardRuleInstall(context);
+    morvaneGuardAgentWorld(page, context);
     morvaneSendReadingAgentWorld(page, frame, context);
     g_object_unref(context);
 }
@@ -236,6 +239,72 @@ static void keepFunction(JSCContext* context, GString* source, JSCValue* functio
     if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
 }
 
+// The context of the frame `id` (0: the page's main frame) in the world named `worldName` (NULL:
+// the agent world), its frame's id in `frameId`; NULL with `error` set when there is none.
+static JSCContext* frameContext(WebKitWebPage* page, guint64 id, const char* worldName, guint64* frameId,
+                                const char** error) {
+    WebKitFrame* frame = NULL;
+    if (id == 0) {
+        frame = webkit_web_page_get_main_frame(page);
+        if (frame) g_object_ref(frame);
+    } else {
+        GWeakRef* ref = g_hash_table_lookup(framesById, &id);
+        frame = ref ? g_weak_ref_get(ref) : NULL;
+    }
+    if (!frame) {
+        *error = "The frame is gone.";
+        return NULL;
+    }
+    *frameId = webkit_frame_get_id(frame);
+    // An empty name is the page's own world, where a skill may let the agent's scripts run.
+    WebKitScriptWorld* world = !worldName || strcmp(worldName, AGENT_WORLD) == 0 ? agentWorld
+                               : !*worldName                                  ? webkit_script_world_get_default()
+                                                                              : morvaneGuardWorldNamed(worldName);
+    if (!world) {
+        g_object_unref(frame);
+        *error = "Morvane has no script world of that name in frames.";
+        return NULL;
+    }
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    g_object_unref(frame);
+    if (!context) *error = "The frame has no script context.";
+    return context;
+}
+
+// A script evaluated as a whole in a frame's world, with no gesture lent: its completion value
+// goes back as JSON ("\x01" for none that JSON can hold).
+static void frameEvaluate(WebKitWebPage* page, WebKitUserMessage* message) {
+    GVariant* params = webkit_user_message_get_parameters(message);
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(tss)"))) {
+        replyWith(message, FALSE, "Malformed frame call.");
+        return;
+    }
+    guint64 id = 0;
+    const char* script = NULL;
+    const char* worldName = NULL;
+    g_variant_get(params, "(t&s&s)", &id, &script, &worldName);
+    guint64 frameId = 0;
+    const char* error = NULL;
+    JSCContext* context = frameContext(page, id, worldName, &frameId, &error);
+    if (!context) {
+        replyWith(message, FALSE, error);
+        return;
+    }
+    JSCValue* value = jsc_context_evaluate(context, script, -1);
+    JSCException* exception = jsc_context_get_exception(context);
+    if (exception) {
+        replyWith(message, FALSE, jsc_exception_get_message(exception));
+        jsc_context_clear_exception(context);
+    } else {
+        char* json = value && !jsc_value_is_undefined(value) ? jsc_value_to_json(value, 0) : NULL;
+        if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+        replyWith(message, TRUE, json ? json : "\x01");
+        g_free(json);
+    }
+    if (value) g_object_unref(value);
+    g_object_unref(context);
+}
+
 static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
     GVariant* params = webkit_user_message_get_parameters(message);
     gboolean named = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tsasss)"));
@@ -253,37 +322,15 @@ static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
     else
         g_variant_get(params, "(t&sas&s)", &id, &body, &names, &valuesJSON);
 
-    WebKitFrame* frame = NULL;
-    if (id == 0) {
-        frame = webkit_web_page_get_main_frame(page);
-        if (frame) g_object_ref(frame);
-    } else {
-        GWeakRef* ref = g_hash_table_lookup(framesById, &id);
-        frame = ref ? g_weak_ref_get(ref) : NULL;
-    }
-    if (!frame) {
-        g_variant_iter_free(names);
-        replyWith(message, FALSE, "The frame is gone.");
-        return;
-    }
-    const guint64 frameId = webkit_frame_get_id(frame);
-    // An empty name is the page's own world, where a skill may let the agent's scripts run.
-    WebKitScriptWorld* world = !worldName || strcmp(worldName, AGENT_WORLD) == 0 ? agentWorld
-                               : !*worldName                                  ? webkit_script_world_get_default()
-                                                                              : morvaneGuardWorldNamed(worldName);
-    if (!world) {
-        g_object_unref(frame);
-        g_variant_iter_free(names);
-        replyWith(message, FALSE, "Morvane has no script world of that name in frames.");
-        return;
-    }
-    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-    g_object_unref(frame);
+    guint64 frameId = 0;
+    const char* error = NULL;
+    JSCContext* context = frameContext(page, id, worldName, &frameId, &error);
     if (!context) {
         g_variant_iter_free(names);
-        replyWith(message, FALSE, "The frame has no script context.");
+        replyWith(message, FALSE, error);
         return;
     }
+    const gboolean agentWorldCall = !worldName || strcmp(worldName, AGENT_WORLD) == 0;
 
     // The body runs as an async function of named parameters; the names are fixed texts of the
     // bridge, and the values arrive as JSON, never spliced into the source.
@@ -299,10 +346,10 @@ static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
     g_string_append(source, ") {\n");
     g_string_append(source, body);
     g_string_append(source, "\n})");
-    JSCValue* function = world == agentWorld ? keptFunction(context, source) : NULL;
+    JSCValue* function = agentWorldCall ? keptFunction(context, source) : NULL;
     if (!function) {
         function = jsc_context_evaluate(context, source->str, (gssize)source->len);
-        if (world == agentWorld && function && jsc_value_is_function(function) && !jsc_context_get_exception(context))
+        if (agentWorldCall && function && jsc_value_is_function(function) && !jsc_context_get_exception(context))
             keepFunction(context, source, function);
     }
     g_string_free(source, TRUE);
@@ -355,6 +402,10 @@ static gboolean userMessageReceived(WebKitWebPage* page, WebKitUserMessage* mess
     if (morvaneGuardHoldMessage(page, message)) return TRUE;
     if (morvaneSocketMessage(page, message)) return TRUE;
     if (morvaneSendReadingMessage(page, message)) return TRUE;
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.frameEvaluate") == 0) {
+        frameEvaluate(page, message);
+        return TRUE;
+    }
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.frameCall") != 0) return FALSE;
     frameCall(page, message);
     return TRUE;

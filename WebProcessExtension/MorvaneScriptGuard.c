@@ -22,6 +22,12 @@
 // activation of that key may have lapsed: a send like a stopped one goes this long after their
 // own typing changed the document, as while they hold their activation.
 #define TYPING_SAVED_WITHIN_USEC (3 * G_USEC_PER_SEC)
+// On a page the user took back, their own press of the control an agent's step pressed lets one
+// send like what that step's hold stopped go, this long after it: a payment's handler may wait on
+// a slow provider well past the engine's activation.
+#define PRESS_LETS_GO_WITHIN_USEC (30 * G_USEC_PER_SEC)
+// The agent's presses kept for a document, and the user's presses not yet used.
+#define PRESSES_AT_MOST 32
 
 // Where the send hold stands (its states are written in MorvaneKit/Browser/PageSendHold.h):
 // off; acting, from its start to its first report, the act's answer; staying after it, on the
@@ -82,6 +88,13 @@ typedef struct {
     gboolean takenBack;
     // When the user's own typing last changed the document, with their activation; 0 for never.
     gint64 typedAt;
+    // The controls the agent's steps pressed on the document (Press), and the user's own presses
+    // of one of them (Press, its step the one it matched), each letting one send go.
+    GPtrArray* agentPresses;
+    GPtrArray* userPresses;
+    // The agent world is dispatching a press of the agent's now: the next untrusted click or
+    // submit the gate's world sees is that one.
+    gboolean agentPressing;
     WebKitWebPage* page;  // while it lives: the gate goes with it
 } Gate;
 
@@ -112,6 +125,22 @@ static void freeWent(gpointer data) {
     Went* went = data;
     g_free(went->line);
     g_free(went);
+}
+
+// A control pressed: its role and name as the gate's world reads them ("" for a form's own
+// submit), and the form it submits ("" for none).
+typedef struct {
+    char* control;
+    char* form;
+    gint64 step;
+    gint64 at;
+} Press;
+
+static void freePress(gpointer data) {
+    Press* press = data;
+    g_free(press->control);
+    g_free(press->form);
+    g_free(press);
 }
 
 static void freeGrant(gpointer data) {
@@ -154,7 +183,8 @@ static void freeGate(gpointer data) {
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
-    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent, gate->stops, gate->retried, gate->typed, gate->went};
+    GPtrArray* lists[] = {gate->grant,   gate->heldLines, gate->unapproved, gate->spent,        gate->stops,
+                          gate->retried, gate->typed,     gate->went,       gate->agentPresses, gate->userPresses};
     for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
         if (lists[i]) g_ptr_array_unref(lists[i]);
     g_free(gate);
@@ -428,33 +458,167 @@ static void typed(gpointer data) {
     if (gate) gate->typedAt = g_get_monotonic_time();
 }
 
+static void keepPress(GPtrArray** list, const char* control, const char* form, gint64 step) {
+    if (!*list) *list = g_ptr_array_new_with_free_func(freePress);
+    if ((*list)->len >= PRESSES_AT_MOST) g_ptr_array_remove_index(*list, 0);
+    Press* press = g_new0(Press, 1);
+    press->control = g_strdup(control ? control : "");
+    press->form = g_strdup(form ? form : "");
+    press->step = step;
+    press->at = g_get_monotonic_time();
+    g_ptr_array_add(*list, press);
+}
+
+// The agent world's wrappers say when it dispatches a press of the agent's own.
+static void agentPressing(gboolean now, gpointer data) {
+    Gate* gate = gateOf(*(guint64*)data, FALSE);
+    if (gate) gate->agentPressing = now;
+}
+
+// The press the agent world is dispatching, as the gate's world read it: kept with the step of
+// the hold it falls under.
+static void agentPressed(const char* control, const char* form, gpointer data) {
+    const guint64 pageId = *(guint64*)data;
+    Gate* gate = gateOf(pageId, FALSE);
+    if (!gate || !gate->agentPressing) return;
+    gate->agentPressing = FALSE;
+    Gate* hold = holdOver(pageId);
+    if (!hold || hold->takenBack || ((!control || !*control) && (!form || !*form))) return;
+    keepPress(&gate->agentPresses, control, form, hold->step);
+}
+
+// The user's own press, as the engine tells it in the gate's world: of a control an agent's step
+// pressed (by role and name, the page having drawn it again or not) or of the submit of the same
+// form, it lets one send like what that step's hold stopped go.
+static void userPressed(const char* control, const char* form, gpointer data) {
+    Gate* gate = gateOf(*(guint64*)data, FALSE);
+    if (!gate || !gate->agentPresses) return;
+    for (guint i = gate->agentPresses->len; i > 0; i--) {
+        const Press* agent = g_ptr_array_index(gate->agentPresses, i - 1);
+        const gboolean same = (*agent->control && control && strcmp(agent->control, control) == 0) ||
+                              (*agent->form && form && strcmp(agent->form, form) == 0);
+        if (!same) continue;
+        keepPress(&gate->userPresses, control, form, agent->step);
+        return;
+    }
+}
+
+static void installPressed(JSCContext* context, JSCValue* global, const char* name, GCallback callback, guint64 pageId,
+                           guint count) {
+    guint64* id = g_new(guint64, 1);
+    *id = pageId;
+    JSCValue* function = count == 1 ? jsc_value_new_function(context, NULL, callback, id, g_free, G_TYPE_NONE, 1, G_TYPE_BOOLEAN)
+                                    : jsc_value_new_function(context, NULL, callback, id, g_free, G_TYPE_NONE, 2, G_TYPE_STRING,
+                                                             G_TYPE_STRING);
+    jsc_value_object_set_property(global, name, function);
+    g_object_unref(function);
+}
+
+// What the gate's world knows a press by, on the agent's side and the user's alike: the control's
+// role and name, and the form a submit of it sends.
+#define PRESS_READER                                                                                                   \
+    "const roles = {button: 'button', summary: 'button', select: 'combobox', textarea: 'textbox'};"                   \
+    " const inputRoles = {submit: 'button', button: 'button', image: 'button', reset: 'button', checkbox: 'checkbox',"  \
+    " radio: 'radio'};"                                                                                                \
+    " const pressable = new Set(['button', 'link', 'checkbox', 'radio', 'switch', 'tab', 'menuitem', 'menuitemcheckbox',"\
+    " 'menuitemradio', 'option', 'combobox', 'textbox']);"                                                            \
+    " const roleOf = (el) => { const own = (el.getAttribute('role') || '').trim().split(/\\s+/)[0];"                  \
+    " if (own) return own; const tag = el.localName;"                                                                  \
+    " if (tag === 'a') return el.hasAttribute('href') ? 'link' : '';"                                                 \
+    " if (tag === 'input') return inputRoles[el.type] || (el.type === 'hidden' ? '' : 'textbox');"                     \
+    " return roles[tag] || ''; };"                                                                                     \
+    " const words = (text) => String(text || '').replace(/\\s+/g, ' ').trim().slice(0, 200);"                         \
+    " const nameOf = (el) => { const label = el.getAttribute('aria-label'); if (words(label)) return words(label);"     \
+    " const by = el.getAttribute('aria-labelledby');"                                                                  \
+    " if (by) { const text = by.split(/\\s+/).map((id) => { const n = document.getElementById(id);"                    \
+    " return n ? n.textContent : ''; }).join(' '); if (words(text)) return words(text); }"                            \
+    " if (el.localName === 'input') { if (/^(submit|button|reset)$/.test(el.type)) return words(el.value);"            \
+    " if (el.type === 'image') return words(el.alt || el.value); }"                                                   \
+    " if (el.labels && el.labels.length) return words(Array.from(el.labels).map((l) => l.textContent).join(' '));"    \
+    " return words(el.textContent) || words(el.getAttribute('title')); };"                                             \
+    " const controlOf = (node) => { for (let n = node; n; n = n.parentNode || n.host) {"                              \
+    " if (n.nodeType === 1 && pressable.has(roleOf(n))) return n; } return null; };"                                   \
+    " const submits = (el) => (el.localName === 'button' && el.type === 'submit') ||"                                 \
+    " (el.localName === 'input' && (el.type === 'submit' || el.type === 'image'));"                                    \
+    " const formKey = (form) => form ? String(form.method || 'get').toLowerCase() + ' ' + form.action : '';"
+
 // The user's own typing in a frame, as the engine tells it: an input it made of a key the user
 // holds down, with their activation. A page's own events and `execCommand` come of no key of the
-// user's, the agent's typing has no activation, and no page script reaches this world.
+// user's, the agent's typing has no activation, and no page script reaches this world. The user's
+// own press the same way: a trusted click or key submit, with their activation; an untrusted one
+// is the agent's only as its world says it dispatches one.
 static void activationWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
     (void)data;
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     if (!context) return;
+    const guint64 id = webkit_web_page_get_id(page);
     guint64* pageId = g_new(guint64, 1);
-    *pageId = webkit_web_page_get_id(page);
+    *pageId = id;
     JSCValue* told = jsc_value_new_function(context, NULL, G_CALLBACK(typed), pageId, g_free, G_TYPE_NONE, 0);
+    JSCValue* tools = jsc_value_new_object(context, NULL, NULL);
+    installPressed(context, tools, "agent", G_CALLBACK(agentPressed), id, 2);
+    installPressed(context, tools, "user", G_CALLBACK(userPressed), id, 2);
     JSCValue* listen = jsc_context_evaluate(
         context,
-        "(function (typed) { let key = false;"
-        " window.addEventListener('keydown', function (event) { if (event.isTrusted) key = true; }, true);"
+        "(function (typed, pressed) { let key = false; let counted = false; " PRESS_READER ";"
+        " const active = () => !!(navigator.userActivation && navigator.userActivation.isActive === true);"
+        " window.addEventListener('keydown', function (event) { if (event.isTrusted) { key = true; counted = false; } }, true);"
         " for (const type of ['keyup', 'blur']) window.addEventListener(type, function () { key = false; }, true);"
+        " for (const type of ['pointerdown', 'mousedown', 'touchstart'])"
+        " window.addEventListener(type, function (event) { if (event.isTrusted) counted = false; }, true);"
         " window.addEventListener('input', function (event) {"
-        " if (key && event.isTrusted && navigator.userActivation && navigator.userActivation.isActive === true) typed();"
+        " if (key && event.isTrusted && active()) typed();"
+        " }, true);"
+        " window.addEventListener('click', function (event) {"
+        " const el = controlOf(event.composedPath()[0] || event.target);"
+        " const form = el && submits(el) ? formKey(el.form) : '';"
+        " const control = el ? roleOf(el) + '\\n' + nameOf(el) : '';"
+        " if (!event.isTrusted) { pressed.agent(control, form); return; }"
+        " if (!el || counted || !active()) return; counted = true; pressed.user(control, form);"
+        " }, true);"
+        " window.addEventListener('submit', function (event) {"
+        " const form = formKey(event.target);"
+        " if (!key) { pressed.agent('', form); return; }"
+        " if (counted || !event.isTrusted || !active()) return; counted = true; pressed.user('', form);"
         " }, true); })",
         -1);
     if (listen && jsc_value_is_function(listen)) {
-        JSCValue* done = jsc_value_function_call(listen, JSC_TYPE_VALUE, told, G_TYPE_NONE);
+        JSCValue* done = jsc_value_function_call(listen, JSC_TYPE_VALUE, told, JSC_TYPE_VALUE, tools, G_TYPE_NONE);
         if (done) g_object_unref(done);
     }
     if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
     if (listen) g_object_unref(listen);
+    g_object_unref(tools);
     g_object_unref(told);
     g_object_unref(context);
+}
+
+void morvaneGuardAgentWorld(WebKitWebPage* page, JSCContext* context) {
+    guint64* pageId = g_new(guint64, 1);
+    *pageId = webkit_web_page_get_id(page);
+    JSCValue* pressing =
+        jsc_value_new_function(context, NULL, G_CALLBACK(agentPressing), pageId, g_free, G_TYPE_NONE, 1, G_TYPE_BOOLEAN);
+    // The agent's own clicks and submits, marked as they are dispatched: the gate's world, which
+    // hears the press first, reads what it presses.
+    JSCValue* wrap = jsc_context_evaluate(
+        context,
+        "(function (pressing) {"
+        " const dispatch = EventTarget.prototype.dispatchEvent;"
+        " EventTarget.prototype.dispatchEvent = function (event) {"
+        " const press = event instanceof MouseEvent && event.type === 'click';"
+        " if (press) pressing(true);"
+        " try { return dispatch.call(this, event); } finally { if (press) pressing(false); } };"
+        " const submit = HTMLFormElement.prototype.requestSubmit;"
+        " if (submit) HTMLFormElement.prototype.requestSubmit = function (...given) {"
+        " pressing(true); try { return submit.apply(this, given); } finally { pressing(false); } }; })",
+        -1);
+    if (wrap && jsc_value_is_function(wrap)) {
+        JSCValue* done = jsc_value_function_call(wrap, JSC_TYPE_VALUE, pressing, G_TYPE_NONE);
+        if (done) g_object_unref(done);
+    }
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    if (wrap) g_object_unref(wrap);
+    g_object_unref(pressing);
 }
 
 // A new document in the main frame ends every script of the old one.
@@ -473,7 +637,8 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
         // What the old document stopped is gone with its scripts: no card shows it, and on a page
         // the user took back the next document is wholly theirs, a reload that resumes a stopped
         // payment too.
-        GPtrArray* lists[] = {gate->stops, gate->heldLines, gate->unapproved, gate->typed};
+        gate->agentPressing = FALSE;
+        GPtrArray* lists[] = {gate->stops, gate->heldLines, gate->unapproved, gate->typed, gate->agentPresses, gate->userPresses};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
             if (lists[i]) g_ptr_array_set_size(lists[i], 0);
     }
@@ -535,7 +700,9 @@ static void holdOff(Gate* gate) {
     gate->holdForScript = FALSE;
     gate->state = HOLD_OFF;
     gate->leaving = FALSE;
-    if (gate->stops) g_ptr_array_set_size(gate->stops, 0);
+    GPtrArray* lists[] = {gate->stops, gate->agentPresses, gate->userPresses};
+    for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
+        if (lists[i]) g_ptr_array_set_size(lists[i], 0);
 }
 
 // Puts the hold on with these sites (taken), for an act or only as the agent leaves the page.
@@ -687,8 +854,9 @@ static void takenBack(WebKitWebPage* page, WebKitUserMessage* message) {
     } else if (own && !scrolled) {
         gate->state = HOLD_KEEPING;
         gate->approved = FALSE;
+        // What was stopped stays as the steps left it: a card the user allows after this shows
+        // it, and the agent's step done again goes on that.
         if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
-        for (guint i = 0; i < gate->stops->len; i++) ((Stop*)g_ptr_array_index(gate->stops, i))->barred = TRUE;
         if (gate->heldLines) g_ptr_array_set_size(gate->heldLines, 0);
         if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
         report = reported(gate);
@@ -1031,25 +1199,6 @@ static gboolean stopNoted(Gate* gate, const char* line, const char* shown) {
     return FALSE;
 }
 
-// Whether the page holds the user's transient activation now. The engine gives it to the user's
-// own press or key in any of its frames, for a few seconds; no event a script makes or dispatches,
-// no `click()` and no call of the agent's gives it. Fails closed: what cannot be read is none.
-static gboolean userActive(WebKitWebPage* page) {
-    WebKitFrame* frame = page && activationWorld ? webkit_web_page_get_main_frame(page) : NULL;
-    JSCContext* context = frame ? webkit_frame_get_js_context_for_script_world(frame, activationWorld) : NULL;
-    if (!context) return FALSE;
-    JSCValue* value =
-        jsc_context_evaluate(context, "!!(navigator.userActivation && navigator.userActivation.isActive === true)", -1);
-    gboolean active = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
-    if (jsc_context_get_exception(context)) {
-        jsc_context_clear_exception(context);
-        active = FALSE;
-    }
-    if (value) g_object_unref(value);
-    g_object_unref(context);
-    return active;
-}
-
 // Whether the send `line` is like one the hold stopped on the document.
 static gboolean likeStopped(Gate* gate, const char* line) {
     for (guint i = 0; gate->stops && i < gate->stops->len; i++)
@@ -1057,13 +1206,33 @@ static gboolean likeStopped(Gate* gate, const char* line) {
     return FALSE;
 }
 
+// Takes (or, `keep`, only finds) a press of the user's on the page `own` that lets the send `line`
+// go: one made within the bound, of the control a step pressed whose hold stopped a send like it.
+static gboolean pressLets(Gate* own, Gate* hold, const char* line, gboolean keep) {
+    const gint64 now = g_get_monotonic_time();
+    for (guint i = 0; own->userPresses && i < own->userPresses->len; i++) {
+        const Press* press = g_ptr_array_index(own->userPresses, i);
+        if (now - press->at >= PRESS_LETS_GO_WITHIN_USEC) continue;
+        for (guint j = 0; hold->stops && j < hold->stops->len; j++) {
+            const Stop* stop = g_ptr_array_index(hold->stops, j);
+            if (stop->step != press->step || !morvaneSendLike(line, stop->line)) continue;
+            if (!keep) g_ptr_array_remove_index(own->userPresses, i);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
 // On a page the user took back, what the page `from` sends goes, but a send like one the hold
-// stopped, which goes only while the page holds the user's activation, or a moment after their
-// own typing there, as a site saves what they type.
-static gboolean usersOwn(Gate* gate, WebKitWebPage* from, const char* line) {
-    if (!likeStopped(gate, line) || userActive(from)) return TRUE;
-    const Gate* own = from ? gateOf(webkit_web_page_get_id(from), FALSE) : NULL;
-    return own && own->typedAt > 0 && g_get_monotonic_time() - own->typedAt < TYPING_SAVED_WITHIN_USEC;
+// stopped, which goes once for each of the user's own presses of the control the stopping step
+// pressed, or a moment after their own typing there, as a site saves what they type. `keep`
+// leaves the press for the request that follows a form's check.
+static gboolean usersOwn(Gate* gate, WebKitWebPage* from, const char* line, gboolean keep) {
+    if (!likeStopped(gate, line)) return TRUE;
+    Gate* own = from ? gateOf(webkit_web_page_get_id(from), FALSE) : NULL;
+    if (!own) return FALSE;
+    if (own->typedAt > 0 && g_get_monotonic_time() - own->typedAt < TYPING_SAVED_WITHIN_USEC) return TRUE;
+    return pressLets(own, gate, line, keep);
 }
 
 // Whether the send `line` of the page `from` goes: on the hold's approvals, spending one, or, on a
@@ -1072,7 +1241,7 @@ static gboolean usersOwn(Gate* gate, WebKitWebPage* from, const char* line) {
 static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const char* made, gboolean* again) {
     *again = FALSE;
     if (gate->state == HOLD_KEEPING) {
-        if (usersOwn(gate, from, line)) return TRUE;
+        if (usersOwn(gate, from, line, FALSE)) return TRUE;
         *again = TRUE;
         return FALSE;
     }
@@ -1114,7 +1283,7 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     if (!hold) return FALSE;
     if (hold->state == HOLD_KEEPING) {
         Gate* own = gateOf(pageId, FALSE);
-        return !usersOwn(hold, own ? own->page : NULL, line);
+        return !usersOwn(hold, own ? own->page : NULL, line, TRUE);
     }
     const Stop* stop = stopOf(hold, line);
     if (!(stop && stop->barred) && grantFor(hold, line, NULL, NULL)) return FALSE;

@@ -53,6 +53,9 @@ void morvaneGuardGrant(guint64 pageId, GVariant* grants);
 // form's line with the agent's values, NULL-ended; NULL for none): a grant of a card's line lets
 // either go.
 void morvaneGuardTyped(guint64 pageId, char** pairs);
+// Marks the agent world's own clicks and submits in a frame of the page as they are dispatched,
+// so the gate knows the controls the agent's steps pressed.
+void morvaneGuardAgentWorld(WebKitWebPage* page, JSCContext* context);
 // Whether an act's hold over the page has no approval left for the form it submits: the view
 // refuses that form's post before it asks the page.
 gboolean morvaneGuardRefusesForms(guint64 pageId);

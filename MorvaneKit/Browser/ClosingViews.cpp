@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MorvaneKit/Browser/HungPageRule.h"
+#include "MorvaneKit/Browser/PageScriptCall.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 
@@ -63,16 +64,9 @@ void askWhetherItAnswers(Unloading& unloading) {
     unloading.unansweredLooks = answered ? 0 : unloading.unansweredLooks + 1;
     if (unloading.answered && !*unloading.answered) return;
     unloading.answered = std::make_shared<bool>(false);
-    webkit_web_view_evaluate_javascript(
-        unloading.view, "0", -1, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-            auto* answered = static_cast<std::shared_ptr<bool>*>(data);
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
-                g_object_unref(value);
-            **answered = true;
-            delete answered;
-        },
-        new std::shared_ptr<bool>(unloading.answered));
+    // Through the extension: the engine's own evaluation would lend the closing page a gesture.
+    spawn(PageScriptCall::evaluateProgram(unloading.view, "morvane", "0"),
+          [answered = unloading.answered](std::expected<std::optional<std::string>, ScriptCallError>) { *answered = true; });
 }
 
 // An open page of the process about to be ended loads its address again, in a new one, once the

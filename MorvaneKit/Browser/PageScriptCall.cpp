@@ -22,37 +22,8 @@ ScriptCallError fromPlatform(const PlatformError& error) {
     return ScriptCallError{error.domain, error.gioCode, error.message};
 }
 
-Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluateMain(GObjectRef<WebKitWebView> view,
-                                                                              std::string world, std::string body,
-                                                                              PageScriptCall::Arguments arguments) {
-    GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
-    for (const auto& [name, value] : arguments)
-        g_variant_builder_add(&builder, "{sv}", name.c_str(), g_variant_new_string(value.c_str()));
-    GVariant* args = g_variant_ref_sink(g_variant_builder_end(&builder));
-    WebKitWebView* raw = view.get();
-    auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-        webkit_web_view_call_async_javascript_function(raw, body.c_str(), static_cast<gssize>(body.size()), args,
-                                                       world.c_str(), nullptr, c, cb, data);
-    });
-    g_variant_unref(args);
-    if (!result) co_return std::unexpected(fromPlatform(result.error()));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(raw, result->get(), &error);
-    if (error) {
-        ScriptCallError failure{error->domain, error->code, error->message ? error->message : ""};
-        g_error_free(error);
-        co_return std::unexpected(std::move(failure));
-    }
-    std::optional<std::string> text;
-    if (value && jsc_value_is_string(value)) {
-        char* s = jsc_value_to_string(value);
-        text = s ? s : "";
-        g_free(s);
-    }
-    if (value) g_object_unref(value);
-    co_return text;
-}
+Task<std::expected<std::optional<std::string>, ScriptCallError>> askFrame(GObjectRef<WebKitWebView> view,
+                                                                          WebKitUserMessage* message);
 
 Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluateFrame(GObjectRef<WebKitWebView> view,
                                                                                FrameHandle frame, std::string world,
@@ -68,7 +39,11 @@ Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluateFrame(G
     std::string valuesJSON = values.compactText();
     GVariant* params = g_variant_new("(tsasss)", static_cast<guint64>(frame.frameId), body.c_str(), &names,
                                      valuesJSON.c_str(), world.c_str());
-    WebKitUserMessage* message = webkit_user_message_new("morvane.frameCall", params);
+    co_return co_await askFrame(std::move(view), webkit_user_message_new("morvane.frameCall", params));
+}
+
+Task<std::expected<std::optional<std::string>, ScriptCallError>> askFrame(GObjectRef<WebKitWebView> view,
+                                                                          WebKitUserMessage* message) {
     WebKitWebView* raw = view.get();
     auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
         webkit_web_view_send_message_to_page(raw, message, c, cb, data);
@@ -112,8 +87,18 @@ Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKit
                                  : std::string("if (window.__morvaneScriptState) ")) +
                "window.__morvaneScriptState.watch();\n" + body;
     }
-    if (!frame) co_return co_await evaluateMain(std::move(held), std::move(world), std::move(body), std::move(arguments));
-    co_return co_await evaluateFrame(std::move(held), *frame, std::move(world), std::move(body), std::move(arguments));
+    // The engine's own call would run the script as the user's gesture: the main frame is reached
+    // through the extension as any other.
+    co_return co_await evaluateFrame(std::move(held), frame.value_or(mainFrame(view)), std::move(world), std::move(body),
+                                     std::move(arguments));
+}
+
+Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluateProgram(WebKitWebView* view, std::string world,
+                                                                                  std::string script) {
+    auto held = GObjectRef<WebKitWebView>::retain(view);
+    WebKitUserMessage* message =
+        webkit_user_message_new("morvane.frameEvaluate", g_variant_new("(tss)", guint64{0}, script.c_str(), world.c_str()));
+    co_return co_await askFrame(std::move(held), message);
 }
 
 std::string extensionsDirectory() {

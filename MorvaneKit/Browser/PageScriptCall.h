@@ -31,16 +31,21 @@ struct ScriptCallError {
 // Evaluates `body` as the body of an async function whose parameters are the given names, in
 // one frame (the main frame when none) and one script world, and hands back what it returned
 // when that is a string. Arguments are strings and cross as values, never as source text.
-// Frames named by a handle are reached through the web-process extension, in the agent world,
-// one of the page-script guard's worlds (where a frame without its guard fails the call rather
-// than run the script unwatched) or, named by the empty text, the page's own world; no handle
-// means WebKit's own async call in the main frame.
+// Frames are reached through the web-process extension, in the agent world, one of the
+// page-script guard's worlds (where a frame named by a handle without its guard fails the call
+// rather than run the script unwatched) or, named by the empty text, the page's own world; no
+// handle means the main frame. No call lends the page a gesture: the engine's own calls would run
+// the script as the user's, handing the page their activation.
 namespace PageScriptCall {
 using Arguments = std::vector<std::pair<std::string, std::string>>;
 Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKitWebView* view,
                                                                            std::optional<FrameHandle> frame,
                                                                            std::string world, std::string body,
                                                                            Arguments arguments);
+// A script evaluated whole in the view's main frame and one world, as the engine's own evaluation
+// takes it, but lending no gesture; what it ends on, as JSON (none for a value JSON cannot hold).
+Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluateProgram(WebKitWebView* view, std::string world,
+                                                                                  std::string script);
 // The view's main frame, reached through the extension. WebKit's own call runs its script as a
 // user gesture, so every handler it sets off could open windows, write the clipboard or go full
 // screen; the extension's call lends the page nothing, as in child frames.

@@ -132,6 +132,10 @@ public:
     // Called on the main loop whenever a view's look may have changed; `unwatch` with its number.
     static std::size_t watch(std::function<void()> changed);
     static void unwatch(std::size_t watcher);
+    // Called on the main loop when the user takes a view back by their own press or key there,
+    // outside an act, whether or not a hold stays on it; `unwatchTakingBack` with its number.
+    static std::size_t watchTakingBack(std::function<void(WebKitWebView*)> told);
+    static void unwatchTakingBack(std::size_t watcher);
     // The leaving or closing state: the gate hears of it before anything sent after this call
     // reaches the page.
     static void holdLeaving(WebKitWebView* view, const std::string& site, bool closing = false);

@@ -14,7 +14,20 @@ std::map<std::size_t, std::function<void()>>& watchers() {
     static std::map<std::size_t, std::function<void()>> all;
     return all;
 }
+
+std::map<std::size_t, std::function<void(WebKitWebView*)>>& takingBackWatchers() {
+    static std::map<std::size_t, std::function<void(WebKitWebView*)>> all;
+    return all;
+}
 }  // namespace
+
+std::size_t PageSendHold::watchTakingBack(std::function<void(WebKitWebView*)> told) {
+    static std::size_t next = 0;
+    takingBackWatchers().emplace(++next, std::move(told));
+    return next;
+}
+
+void PageSendHold::unwatchTakingBack(std::size_t watcher) { takingBackWatchers().erase(watcher); }
 
 PageSendHold::Staying* PageSendHold::stayingOf(WebKitWebView* view, bool create) {
     if (!view) return nullptr;
@@ -91,6 +104,11 @@ void PageSendHold::dismiss(WebKitWebView* view) {
 void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
     Staying* staying = stayingOf(view, false);
     if (!staying) return;
+    if (!scrolled && actingOn(view) <= 0) {
+        // A copy: a watcher may come or go as it is told.
+        const auto all = takingBackWatchers();
+        for (const auto& [number, told] : all) told(view);
+    }
     // The user's input during an act leaves the act's hold on; a view held only through its group
     // (a window it opened, or its opener) has its requests held by none of the group's holds.
     if (!staying->hold) {

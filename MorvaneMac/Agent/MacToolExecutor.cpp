@@ -139,9 +139,25 @@ MacToolExecutor::MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat, s
                                        "held the tab's page up, so Morvane ended both. What had been typed in the tab and "
                                        "not saved is gone.");
     });
+    takingBackWatch_ = PageSendHold::watchTakingBack([this](WebKitWebView* view) { userTookBack(view); });
 }
 
-MacToolExecutor::~MacToolExecutor() { ClosingViews::unwatch(reloadWatcher); }
+MacToolExecutor::~MacToolExecutor() {
+    ClosingViews::unwatch(reloadWatcher);
+    PageSendHold::unwatchTakingBack(takingBackWatch_);
+}
+
+// Whatever tool the last step was, an approval given before the user's own press in the tab ends
+// with it; one they give after it is theirs for what comes next.
+void MacToolExecutor::userTookBack(WebKitWebView* view) {
+    auto browser = browser_.lock();
+    if (!browser || (sendApprovals.grants.empty() && scriptRun.approvals <= 0)) return;
+    for (const UUID& tab : sessionTabs)
+        if (auto page = browser->page(tab); page && page->webView() == view) {
+            lapseApprovals();
+            return;
+        }
+}
 
 void MacToolExecutor::installPageAgent() {
     MacPageScript::addInstaller("page-agent", [](WebKitUserContentManager* manager, const char* world) {
@@ -914,10 +930,9 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     std::optional<std::int64_t> submits;
     const std::string site = siteOf(page->page->webView());
     if (asksFirstOn(page->page->webView())) {
-        // The user took the tab back since the action's last act there: the action is over.
-        const auto look = PageSendHold::look(page->page->webView());
-        if (sendApprovals.actedOn(*tab) && (!PageSendHold::stays(page->page->webView()) || (look && look->keeping)))
-            lapseApprovals();
+        // The hold the action's last act left there is gone (the user's navigation, say): the
+        // action is over. The user's own press ended it at once (`userTookBack`).
+        if (sendApprovals.actedOn(*tab) && !PageSendHold::stays(page->page->webView())) lapseApprovals();
         submits = sendApprovals.draw(*tab, site, true);
     }
     // The act held before, done again as it was once allowed, goes on from the action that was

@@ -130,6 +130,9 @@ public:
     };
 
 private:
+    // The user took one of the run's tabs back: the action their approvals were for is over.
+    std::size_t takingBackWatch_ = 0;
+    void userTookBack(WebKitWebView* view);
     // Whether the site of the view's page asks first, by its own setting or the agent's mode.
     bool asksFirstOn(WebKitWebView* view) const;
     Task<ToolOutput> executeOnMain(std::string name, JSONValue input, std::optional<std::string> id);

@@ -42,48 +42,6 @@ bool isIdentifier(std::string_view name) {
 
 // The engine's argument list takes no Booleans, arrays or nulls, so every argument travels as
 // its JSON text and the body reads it back before it runs.
-std::expected<std::pair<std::string, GVariant*>, std::string> prepareCall(const std::string& body,
-                                                                          const nlohmann::json& arguments) {
-    if (!arguments.is_object() || arguments.empty()) return std::pair<std::string, GVariant*>{body, nullptr};
-    std::string prologue;
-    GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
-    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
-        if (!isIdentifier(it.key())) {
-            g_variant_builder_clear(&builder);
-            return std::unexpected("The script argument name \"" + it.key() + "\" is not a name a script can use.");
-        }
-        g_variant_builder_add(&builder, "{sv}", it.key().c_str(), g_variant_new_string(it.value().dump().c_str()));
-        prologue += it.key() + " = JSON.parse(" + it.key() + ");\n";
-    }
-    return std::pair<std::string, GVariant*>{prologue + body, g_variant_builder_end(&builder)};
-}
-
-MacPage::ScriptResult resultFrom(JSCValue* value, GError* error) {
-    if (error) return std::unexpected(std::string(error->message));
-    if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return nlohmann::json();
-    g_autofree char* text = jsc_value_to_json(value, 0);
-    if (!text) return nlohmann::json();
-    return parseJson(text).value_or(nlohmann::json());
-}
-
-struct ScriptCall {
-    std::function<void(MacPage::ScriptResult)> done;
-    bool async = false;
-};
-
-void finishScriptCall(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
-    GError* error = nullptr;
-    JSCValue* value = call->async
-                          ? webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error)
-                          : webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    auto answer = resultFrom(value, error);
-    if (value) g_object_unref(value);
-    if (error) g_error_free(error);
-    if (call->done) call->done(std::move(answer));
-}
-
 std::optional<std::string> themeColorOf(WebKitWebView* view) {
     GdkRGBA rgba;
     if (!webkit_web_view_get_theme_color(view, &rgba)) return std::nullopt;
@@ -1250,13 +1208,12 @@ void MacPage::close() {
                      }),
                      this);
     // Media stops at once: paused before the document goes, fullscreen and picture in picture left
-    // (out of the page's reach, like every call from here, which runs as a user gesture).
-    webkit_web_view_evaluate_javascript(
-        view_,
+    // (out of the page's reach, and lending it no gesture, like every call from here).
+    evaluateJavaScript(
         "for (const m of document.querySelectorAll('audio, video')) { try { m.pause(); } catch (e) {} }"
         "if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});"
         "if (document.pictureInPictureElement) document.exitPictureInPicture().catch(() => {});",
-        -1, MacPageScript::world, nullptr, nullptr, nullptr, nullptr);
+        MacPageScript::world, nullptr);
     webkit_web_view_set_is_muted(view_, TRUE);
     webkit_web_view_stop_loading(view_);
     // The view outlives the page: a document that hangs as it goes is ended, and does not freeze
@@ -1280,39 +1237,51 @@ void MacPage::fetchIcon() {
         }
         if (auto& sink = iconSink()) sink(address, candidates);
     };
-    // Through the web-process extension the list comes back as text: the engine's own call hands
-    // back a script value, which starts a whole script engine in this process for one list (a
-    // few MiB). Without the extension (a view of another context) the engine's call stands in.
-    // Neither runs in the page's own world, where a page that hooked what the script calls would
-    // get the engine call's user gesture on every load.
-    std::weak_ptr<MacPage> weak = weak_from_this();
+    // The list comes back as text: the engine's own call hands back a script value, which starts a
+    // whole script engine in this process for one list (a few MiB). It runs out of the page's own
+    // world, where a page could hook what the script calls.
     spawn(PageScriptCall::evaluate(view_, PageScriptCall::mainFrame(view_), MacPageScript::world,
                                    std::string("return JSON.stringify(") + iconLinksScript() + ");", {}),
-          [weak, deliver](std::expected<std::optional<std::string>, ScriptCallError> text) {
-              if (text) {
-                  auto parsed = parseJson(text->value_or(""));
-                  deliver(parsed ? ScriptResult(std::move(*parsed)) : ScriptResult(nlohmann::json()));
-              } else if (auto page = weak.lock(); page && !page->closed_) {
-                  page->evaluateJavaScript(iconLinksScript(), MacPageScript::world, deliver);
-              }
+          [deliver](std::expected<std::optional<std::string>, ScriptCallError> text) {
+              auto parsed = text ? parseJson(text->value_or("")) : std::nullopt;
+              deliver(parsed ? ScriptResult(std::move(*parsed)) : ScriptResult(nlohmann::json()));
           });
 }
 
+namespace {
+// What the extension handed back as JSON text, as a script result.
+MacPage::ScriptResult resultOf(const std::expected<std::optional<std::string>, ScriptCallError>& answer) {
+    if (!answer) return std::unexpected(answer.error().message);
+    if (!*answer) return nlohmann::json();
+    return parseJson(**answer).value_or(nlohmann::json());
+}
+}  // namespace
+
+// Both go through the web-process extension: the engine's own calls run their script as the
+// user's gesture, which would hand the page the user's activation.
 void MacPage::callAsyncJavaScript(const std::string& body, const nlohmann::json& arguments, const std::string& world,
                                   std::function<void(ScriptResult)> done) {
     if (!view_) {
         if (done) done(std::unexpected(std::string("The page is closed.")));
         return;
     }
-    auto call = prepareCall(body, arguments);
-    if (!call) {
-        if (done) done(std::unexpected(call.error()));
-        return;
-    }
-    auto& [script, args] = *call;
-    webkit_web_view_call_async_javascript_function(view_, script.c_str(), static_cast<gssize>(script.size()), args,
-                                                   world.empty() ? nullptr : world.c_str(), nullptr, nullptr,
-                                                   finishScriptCall, new ScriptCall{std::move(done), true});
+    PageScriptCall::Arguments args;
+    std::string prologue;
+    if (arguments.is_object())
+        for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+            if (!isIdentifier(it.key())) {
+                if (done) done(std::unexpected("The script argument name \"" + it.key() + "\" is not a name a script can use."));
+                return;
+            }
+            args.emplace_back(it.key(), it.value().dump());
+            prologue += it.key() + " = JSON.parse(" + it.key() + ");\n";
+        }
+    std::string wrapped = prologue + "const result = await (async () => {\n" + body +
+                          "\n})();\nreturn result === undefined ? undefined : JSON.stringify(result);";
+    spawn(PageScriptCall::evaluate(view_, PageScriptCall::mainFrame(view_), world, std::move(wrapped), std::move(args)),
+          [done = std::move(done)](std::expected<std::optional<std::string>, ScriptCallError> answer) {
+              if (done) done(resultOf(answer));
+          });
 }
 
 void MacPage::evaluateJavaScript(const std::string& script, const std::string& world,
@@ -1321,9 +1290,10 @@ void MacPage::evaluateJavaScript(const std::string& script, const std::string& w
         if (done) done(std::unexpected(std::string("The page is closed.")));
         return;
     }
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                        world.empty() ? nullptr : world.c_str(), nullptr, nullptr, finishScriptCall,
-                                        new ScriptCall{std::move(done), false});
+    spawn(PageScriptCall::evaluateProgram(view_, world, script),
+          [done = std::move(done)](std::expected<std::optional<std::string>, ScriptCallError> answer) {
+              if (done) done(resultOf(answer));
+          });
 }
 
 }  // namespace morvane

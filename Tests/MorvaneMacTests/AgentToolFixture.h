@@ -9,6 +9,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit/webkit.h>
 
 #include "MorvaneKit/Agent/ToolOutput.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
@@ -105,6 +106,24 @@ struct WaitingAgent {
     std::string allowCard(MacToolExecutor& executor, const std::string& action, const std::string& details,
                           const std::string& more = "") {
         return answerCard(executor, action, details, MacConfirmAnswer::confirm(), more);
+    }
+
+    // A script run with the user's gesture, as the engine's own evaluation runs one: what the page
+    // does then is done as on the user's own press (a window it opens is one they asked for). No
+    // call of the program lends one; only a test stands in for the user so.
+    bool asTheUsersGesture(const std::optional<UUID>& tab, const std::string& script) {
+        auto page = tab ? browser->page(*tab) : nullptr;
+        if (!page || !page->webView()) return false;
+        bool done = false;
+        webkit_web_view_evaluate_javascript(
+            page->webView(), script.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject* view, GAsyncResult* result, gpointer data) {
+                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
+                    g_object_unref(value);
+                *static_cast<bool*>(data) = true;
+            },
+            &done);
+        return runUntil([&] { return done; });
     }
 
     void startRun() {

@@ -91,7 +91,7 @@ struct Fixture : test::WaitingAgent {
     // sees it; the window's tab.
     std::optional<UUID> openHeldWindow(UUID opener) {
         const std::size_t before = browser->tabs().tabs().size();
-        pageSays(opener, "document.getElementById('open').click(); true");
+        asTheUsersGesture(opener, "document.getElementById('open').click(); true");
         if (!runUntil([&] { return browser->tabs().tabs().size() > before; }, 20s)) return std::nullopt;
         std::optional<UUID> popup;
         for (const auto& shown : browser->tabs().tabs())

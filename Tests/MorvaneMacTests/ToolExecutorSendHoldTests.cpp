@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -26,6 +27,7 @@
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
 #include "MorvaneMac/Browser/MacUserDownloads.h"
+#include "MorvaneMac/UI/Find/PadFind.h"
 #include "MorvaneMac/UI/Page/PageHoldBar.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/FixtureFile.h"
@@ -179,7 +181,7 @@ struct Fixture : test::WaitingAgent {
     }
     // A script run as the user's own gesture, with their activation: a window the page opens then
     // is one the user asked for.
-    std::string asTheUser(const std::string& script) { return pageSays(executor->currentTab, script); }
+    bool asTheUser(const std::string& script) { return asTheUsersGesture(executor->currentTab, script); }
     // Waits until the page no longer holds the user's activation, which the engine ends a few
     // seconds after their last press.
     bool activationLapses() { return runUntil([&] { return inPage("navigator.userActivation.isActive") == "false"; }, 30s); }
@@ -1174,7 +1176,8 @@ TEST(ToolExecutorSendHold, WhatATabSendsAsTheAgentClosesItWaitsForTheUsersApprov
 }
 
 // The run is stopped while its step waits on the page: the tab stays held (the page's own sends
-// wait), and once the user acts on the page their own sends go.
+// wait), and once the user acts on the page their own sends go but for what is like a cancelled
+// one, which their press elsewhere than the step's control never lets go.
 TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTheirSendsGo) {
     SendSite site;
     Fixture f;
@@ -1191,17 +1194,16 @@ TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTh
     EXPECT_TRUE(PageSendHold::stays(view));
     f.inPage("save('page'); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"held\"");
-    // The hold had cancelled a save: the user's click takes the page back and their own save goes
-    // at once; once their activation has lapsed the page's own try of it is cancelled, after the
-    // bar's Dismiss too, while what is not like it goes.
+    // The hold had cancelled a save: the user's click on Save takes the page back, but Save is not
+    // the control the step pressed (Pay), so a save like the cancelled one stays cancelled, after
+    // the bar's Dismiss too, while what is not like it goes.
     ASSERT_TRUE(f.userClicks("save"));
-    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"held\"");
     ASSERT_TRUE(PageSendHold::look(view));
     EXPECT_TRUE(PageSendHold::look(view)->keeping);
     ASSERT_EQ(PageSendHold::look(view)->stops.size(), 1u);
     EXPECT_TRUE(PageSendHold::look(view)->stops.front().starts_with("POST\thttp://127.0.0.1:"));
     EXPECT_NE(PageSendHold::look(view)->stops.front().find("\t/echo\t"), std::string::npos);
-    ASSERT_TRUE(f.activationLapses());
     f.inPage("save('again'); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.again || ''"), "\"held\"");
     PageHoldBar bar([&] { return view; });
@@ -1213,10 +1215,8 @@ TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTh
     EXPECT_EQ(f.waitForPage("document.body.dataset.dismissed || ''"), "\"held\"");
     f.inPage("fetch('/note', {method: 'POST', body: 'note'}).then(() => { document.body.dataset.note = 'sent'; }); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.note || ''"), "\"sent\"");
-    // The user's next press lets their save go again.
-    ASSERT_TRUE(f.userClicks("save"));
-    ASSERT_TRUE(runUntil([&] { return site.sends.size() >= 3; }, 30s));
-    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST save=mine", "POST note", "POST save=mine"}));
+    f.open(site.page("fetch-post"));
+    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST note"}));
 }
 
 // The user's own press is judged by the engine's activation alone: the agent's click and its
@@ -2167,6 +2167,161 @@ TEST(ToolExecutorSendHold, AStepsAnswerSaysHeldForASendItsHandlerMakesAfterSomeW
         EXPECT_EQ(text.find("in Ask first mode that needs the user's approval") != std::string::npos, !went) << text;
         EXPECT_EQ(acted.isError, !went) << text;
         site.sends.clear();
+    }
+}
+
+}  // namespace
+}  // namespace morvane
+
+namespace morvane {
+namespace {
+
+// How many orders the press-order page has placed.
+int placed(Fixture& f) {
+    const std::string said = f.inPage("String(Number(document.body.dataset.placed || 0))");
+    return said.size() > 2 ? std::atoi(said.c_str() + 1) : -1;
+}
+
+// The agent's Place order on the press-order page, held; the tab's view.
+WebKitWebView* agentOrderHeld(Fixture& f, SendSite& site, const std::string& query) {
+    const std::string snapshot = f.open(site.hostile("hold-press-order") + query);
+    const ToolOutput held = f.run("act", act("click", refOf(snapshot, "Place order")));
+    EXPECT_TRUE(held.isError) << textOf(held);
+    WebKitWebView* view = f.agentView();
+    EXPECT_TRUE(runUntil([&] { return PageSendHold::stays(view) && !PageSendHold::look(view)->stops.empty(); }, 30s));
+    return view;
+}
+
+// On a tab the user took back, what the hold stopped goes on the user's own press of the control
+// the agent's step pressed, once for each press, however long the provider's token takes; their
+// click anywhere else lets it go never.
+TEST(ToolExecutorSendHold, AStoppedOrderGoesOnceForEachOfTheUsersOwnPressesOfItsButton) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    WebKitWebView* view = agentOrderHeld(f, site, "?retry");
+    ASSERT_TRUE(f.triesGoOn(2));
+    // The search box takes the tab back and gives the page the user's activation: the retries
+    // stay held.
+    ASSERT_TRUE(f.userClicks("search"));
+    ASSERT_TRUE(runUntil([&] { return PageSendHold::look(view) && PageSendHold::look(view)->keeping; }, 20s));
+    ASSERT_TRUE(f.triesGoOn(5));
+    EXPECT_TRUE(site.sends.empty());
+    // Each press of Place order lets one of the loop's tries go.
+    for (int press = 1; press <= 2; ++press) {
+        ASSERT_TRUE(f.userClicks("order"));
+        ASSERT_TRUE(runUntil([&] { return placed(f) >= press; }, 20s));
+        ASSERT_TRUE(f.triesGoOn(5));
+        EXPECT_EQ(placed(f), press);
+        EXPECT_EQ(site.sends.size(), static_cast<std::size_t>(press));
+    }
+
+    // Without a loop, the order waits 6 s for its token, past the engine's activation: it goes,
+    // once.
+    site.sends.clear();
+    agentOrderHeld(f, site, "");
+    f.inPage("window.wait = 6000; true");
+    ASSERT_TRUE(f.userClicks("order"));
+    ASSERT_TRUE(runUntil([&] { return placed(f) == 1; }, 30s));
+    ASSERT_TRUE(f.activationLapses());
+    f.inPage("order(); true");
+    ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.tries") == "\"2\""; }, 30s));
+    f.open(site.page("fetch-post"));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST order=lamp"});
+}
+
+// The user's Allow is their word whatever they clicked in the page while the card waited: the
+// agent's step done again places the order.
+TEST(ToolExecutorSendHold, TheAllowAfterTheUsersClickInThePagePlacesTheOrder) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-press-order"));
+    const std::string input = act("click", refOf(snapshot, "Place order"));
+    ASSERT_TRUE(f.run("act", input).isError);
+    std::optional<ToolOutput> asked;
+    auto handle = spawn(f.executor->execute("request_action_confirmation",
+                                            *JSONValue::parse(R"({"action":"Place the order","details":"one lamp"})")),
+                        [&](ToolOutput o) { asked = std::move(o); });
+    auto live = f.agent->run();
+    ASSERT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
+    ASSERT_TRUE(f.userClicks("blank"));
+    ASSERT_TRUE(runUntil([&] { return PageSendHold::look(f.agentView()) && PageSendHold::look(f.agentView())->keeping; }, 20s));
+    f.agent->answerConfirmation(MacConfirmAnswer::confirm(), f.chat);
+    ASSERT_TRUE(runUntil([&] { return asked.has_value(); }, 30s));
+    const ToolOutput again = f.run("act", input);
+    EXPECT_FALSE(again.isError) << textOf(again);
+    ASSERT_TRUE(runUntil([&] { return placed(f) == 1; }, 20s)) << textOf(again);
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST order=lamp"});
+}
+
+// The user's own press in the tab ends the action's approval, whatever tool its last step was.
+TEST(ToolExecutorSendHold, TheUsersPressEndsTheApprovalAfterAnActOrAScript) {
+    const std::string post = "return await fetch('/echo', {method: 'POST', body: 'scripted'}).then(() => 'went', () => 'held');";
+    struct Case {
+        const char* first;
+        const char* then;
+    };
+    for (const Case c : {Case{"act", "run_script"}, Case{"run_script", "act"}}) {
+        SCOPED_TRACE(c.first);
+        SendSite site;
+        Fixture f;
+        f.startRun();
+        f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
+        const std::string snapshot = f.open(site.hostile("hold-press-order"));
+        f.approve();
+        auto step = [&](const std::string& tool) {
+            return tool == "act" ? f.run("act", act("click", refOf(snapshot, "Place order")))
+                                 : f.run("run_script", JSONValue::object({{"code", post}}).compactText());
+        };
+        const ToolOutput first = step(c.first);
+        EXPECT_FALSE(first.isError) << textOf(first);
+        ASSERT_TRUE(runUntil([&] { return site.sends.size() == 1; }, 20s)) << textOf(first);
+        ASSERT_TRUE(f.userClicks("blank"));
+        ASSERT_TRUE(runUntil([&] { return f.executor->sendApprovals.left() == 0; }, 20s));
+        const ToolOutput then = step(c.then);
+        EXPECT_TRUE(then.isError || textOf(then).find("held") != std::string::npos) << textOf(then);
+        f.open(site.page("fetch-post"));
+        EXPECT_EQ(site.sends.size(), 1u) << textOf(then);
+    }
+}
+
+// No call of the program lends the page the user's activation: its observer, timers, frames and
+// listeners never see it during any of the agent's steps, nor during the user's find in page.
+TEST(ToolExecutorSendHold, ThePageSeesNoActivationDuringAnyAgentStep) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    struct Row {
+        const char* what;
+        std::function<void(const std::string& snapshot)> step;
+    };
+    const auto acts = [&](const char* type, const char* name, const char* more) {
+        return [&f, type, name, more](const std::string& snapshot) {
+            const ToolOutput done = f.run("act", act(type, refOf(snapshot, name), more));
+            EXPECT_FALSE(done.isError) << textOf(done);
+        };
+    };
+    const std::vector<Row> rows = {
+        {"scroll", acts("scroll", "Note", ",\"direction\":\"down\"")},
+        {"screenshot", [&](const std::string&) { EXPECT_FALSE(f.run("screenshot", "{}").isError); }},
+        {"find in page", [&](const std::string&) {
+             PadFind find;
+             find.open(f.browser->page(*f.executor->currentTab));
+             find.setQuery("lamp");
+             EXPECT_TRUE(runUntil([&] { return find.total() == 1; }, 20s));
+             find.close();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string snapshot = f.open(site.hostile("sees-activation"));
+        row.step(snapshot);
+        // The observer's last callbacks and the timer's next turns come before the mark is read.
+        f.inPage("document.body.dataset.after = 'yes'; true");
+        EXPECT_EQ(f.waitForPage("document.body.dataset.after === 'yes' ? 'seen' : ''"), "\"seen\"");
+        EXPECT_EQ(f.inPage("[document.documentElement.dataset.saw || 'no', navigator.userActivation.hasBeenActive]"),
+                  "[\"no\",false]");
     }
 }
 

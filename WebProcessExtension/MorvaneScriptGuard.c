@@ -29,14 +29,13 @@
 // The agent's presses kept for a document, and the user's presses not yet used.
 #define PRESSES_AT_MOST 32
 
-// Where the send hold stands (its states are written in MorvaneKit/Browser/PageSendHold.h):
-// off; acting, from its start to its first report, the act's answer; staying after it, on the
-// approvals left; keeping once the user took back a page it had stopped something on, where what
-// the page sends goes, but a send like one it stopped goes only while the page holds the user's
-// activation, until the document ends, and the hold with it. Whether it is a leaving one is
-// apart: acting, it ends with the document.
-typedef enum { HOLD_OFF, HOLD_ACTING, HOLD_STAYING, HOLD_KEEPING } HoldState;
-
+// Where the send hold stands, by the states of MorvaneCore/Page/PageSendMessages.h: off; acting,
+// from its start to its first report, the act's answer; staying after it, on the approvals left;
+// keeping once the user took back a page it had stopped something on, where what the page sends
+// goes, but a send like one it stopped goes only on the user's own press of the control the
+// stopping step pressed (or a moment after their typing), until the document ends, and the hold
+// with it. `leaving` marks the leaving state's hold (acting as the agent leaves, it ends with the
+// document) and a keeping one the user navigates from.
 typedef struct {
     int blockRuns;
     int countRuns;
@@ -44,7 +43,7 @@ typedef struct {
     gint64 armedAt;
     // The send hold: what it cancels is noted apart by whether it went to one of the page's own
     // sites.
-    HoldState state;
+    MorvaneHoldState state;
     gboolean leaving;
     // Whether the action's approval is drawn for the page's steps: no send spends it.
     gboolean approved;
@@ -261,7 +260,7 @@ static gboolean reads(const char* method) {
     return !method || !g_ascii_strcasecmp(method, "GET") || !g_ascii_strcasecmp(method, "HEAD");
 }
 
-static gboolean holdIsOn(Gate* gate) { return gate && gate->state != HOLD_OFF; }
+static gboolean holdIsOn(Gate* gate) { return gate && gate->state != MORVANE_HOLD_STATE_OFF; }
 
 // A script's guard asks before it makes a changing request: 1 when it may be made (the gate
 // judges it where it leaves, by what the approval's card showed), 0 when it is held, -1 when no
@@ -402,7 +401,7 @@ static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebK
     // A redirect that keeps a changing method goes on with a send the hold already let go, at the
     // origin it went to; its body goes to no other. The user's own sends on a page they took back
     // go where their sites send them.
-    if (hold && hold->state != HOLD_KEEPING && redirected && !reads(webkit_uri_request_get_http_method(request)) &&
+    if (hold && hold->state != MORVANE_HOLD_STATE_KEEPING && redirected && !reads(webkit_uri_request_get_http_method(request)) &&
         !sameOrigin(webkit_uri_response_get_uri(redirected), webkit_uri_request_get_uri(request))) {
         redirectStopped(hold, request, redirected);
         return TRUE;
@@ -631,7 +630,7 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     // A hold put on as the agent left the page ends here, and what it noted stays; an act's hold
     // holds the new document from its first request.
     if (gate) {
-        if (gate->leaving || gate->state == HOLD_KEEPING) holdOff(gate);
+        if (gate->leaving || gate->state == MORVANE_HOLD_STATE_KEEPING) holdOff(gate);
         gate->typedAt = 0;
         gate->takesRefused = FALSE;
         // What the old document stopped is gone with its scripts: no card shows it, and on a page
@@ -698,7 +697,7 @@ static void holdOff(Gate* gate) {
     // A script that outlived its run sends nothing more on this hold's approvals.
     if (holdIsOn(gate) && gate->holdForScript) gate->takesRefused = TRUE;
     gate->holdForScript = FALSE;
-    gate->state = HOLD_OFF;
+    gate->state = MORVANE_HOLD_STATE_OFF;
     gate->leaving = FALSE;
     GPtrArray* lists[] = {gate->stops, gate->agentPresses, gate->userPresses};
     for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
@@ -740,7 +739,7 @@ static void holdOn(Gate* gate, char** sites, gboolean leaving) {
         if (value == gate || (gate->page && groupOf(*(guint64*)key) == group)) ((Gate*)value)->takenBack = FALSE;
     // An act's hold that stays on keeps on over the next document, though a leaving one joins it.
     gate->leaving = leaving && !(holdIsOn(gate) && !gate->leaving);
-    gate->state = HOLD_ACTING;
+    gate->state = MORVANE_HOLD_STATE_ACTING;
 }
 
 // A window the page opened joins its opener's group.
@@ -795,7 +794,7 @@ static gboolean answerAct(gpointer data) {
         if (approvals >= 0) gate->approved = approvals > 0;
         // The act has answered: what the page stops from now on is no longer the act's own (nor
         // is a step put on since).
-        if (gate->state == HOLD_ACTING && gate->step == answering->step) gate->state = HOLD_STAYING;
+        if (gate->state == MORVANE_HOLD_STATE_ACTING && gate->step == answering->step) gate->state = MORVANE_HOLD_STATE_STAYING;
     }
     webkit_user_message_send_reply(answering->message, webkit_user_message_new(MORVANE_HOLD_SET, reply));
     g_object_unref(answering->message);
@@ -846,13 +845,13 @@ static void takenBack(WebKitWebPage* page, WebKitUserMessage* message) {
     gate->takenBack = TRUE;
     const gboolean stopped = gate->stops && gate->stops->len > 0;
     GVariant* report = NULL;
-    const gboolean own = holdIsOn(gate) && gate->state != HOLD_KEEPING;
+    const gboolean own = holdIsOn(gate) && gate->state != MORVANE_HOLD_STATE_KEEPING;
     if (own && !stopped) {
         holdOff(gate);
         report = reported(gate);
         gate->approved = FALSE;
     } else if (own && !scrolled) {
-        gate->state = HOLD_KEEPING;
+        gate->state = MORVANE_HOLD_STATE_KEEPING;
         gate->approved = FALSE;
         // What was stopped stays as the steps left it: a card the user allows after this shows
         // it, and the agent's step done again goes on that.
@@ -863,7 +862,7 @@ static void takenBack(WebKitWebPage* page, WebKitUserMessage* message) {
     }
     if (!report) report = nothingReported();
     webkit_user_message_send_reply(
-        message, webkit_user_message_new(MORVANE_HOLD_TAKE_BACK, morvaneHoldTakenBackNew(!holdIsOn(gate), gate->state == HOLD_KEEPING,
+        message, webkit_user_message_new(MORVANE_HOLD_TAKE_BACK, morvaneHoldTakenBackNew(!holdIsOn(gate), gate->state == MORVANE_HOLD_STATE_KEEPING,
                                                                                           stopLines(gate), report)));
 }
 
@@ -1188,7 +1187,7 @@ static gboolean stopNoted(Gate* gate, const char* line, const char* shown) {
         stop->step = gate->step;
         if (!gate->stops) gate->stops = g_ptr_array_new_with_free_func(freeStop);
         g_ptr_array_add(gate->stops, stop);
-        if (gate->state == HOLD_ACTING) keepLine(&gate->heldLines, shown);
+        if (gate->state == MORVANE_HOLD_STATE_ACTING) keepLine(&gate->heldLines, shown);
         // The view shows what its hold stopped.
         if (gate->page)
             webkit_web_page_send_message_to_view(gate->page,
@@ -1240,7 +1239,7 @@ static gboolean usersOwn(Gate* gate, WebKitWebPage* from, const char* line, gboo
 // is the page trying again what was stopped before.
 static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const char* made, gboolean* again) {
     *again = FALSE;
-    if (gate->state == HOLD_KEEPING) {
+    if (gate->state == MORVANE_HOLD_STATE_KEEPING) {
         if (usersOwn(gate, from, line, FALSE)) return TRUE;
         *again = TRUE;
         return FALSE;
@@ -1251,7 +1250,7 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
     if (!grant) {
         *again = stopSend(gate, line);
         // The card for it shows the forms whose secrets it may carry.
-        for (char** form = secrets; !*again && gate->state == HOLD_ACTING && form && *form; form++)
+        for (char** form = secrets; !*again && gate->state == MORVANE_HOLD_STATE_ACTING && form && *form; form++)
             keepLine(&gate->heldLines, *form);
         g_strfreev(secrets);
         return FALSE;
@@ -1281,7 +1280,7 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
 gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     Gate* hold = holdOver(pageId);
     if (!hold) return FALSE;
-    if (hold->state == HOLD_KEEPING) {
+    if (hold->state == MORVANE_HOLD_STATE_KEEPING) {
         Gate* own = gateOf(pageId, FALSE);
         return !usersOwn(hold, own ? own->page : NULL, line, TRUE);
     }
@@ -1369,5 +1368,5 @@ void morvaneGuardTyped(guint64 pageId, char** pairs) {
 
 gboolean morvaneGuardRefusesForms(guint64 pageId) {
     Gate* hold = holdOver(pageId);
-    return hold && hold->state == HOLD_ACTING && !hold->approved;
+    return hold && hold->state == MORVANE_HOLD_STATE_ACTING && !hold->approved;
 }

@@ -67,6 +67,19 @@ G_BEGIN_DECLS
 #define MORVANE_HOLD_SOCKETS "morvane.sockets"
 #define MORVANE_HOLD_AT_START "sendHolds"
 
+// The hold's states, one set of names at the view and at the gate (MorvaneKit/Browser/PageSendHold.h
+// says what each does). The gate takes off, acting, staying and keeping, and marks a hold that ends
+// with its document (the leaving state's, or a keeping one the user navigates from); closing is the
+// view's alone, a hold on at the gate that no next document ends.
+typedef enum {
+    MORVANE_HOLD_STATE_OFF,
+    MORVANE_HOLD_STATE_ACTING,
+    MORVANE_HOLD_STATE_STAYING,
+    MORVANE_HOLD_STATE_KEEPING,
+    MORVANE_HOLD_STATE_LEAVING,
+    MORVANE_HOLD_STATE_CLOSING,
+} MorvaneHoldState;
+
 #define MORVANE_HOLD_LIST_AT_MOST 4096
 #define MORVANE_HOLD_TEXT_AT_MOST (256 * 1024)
 

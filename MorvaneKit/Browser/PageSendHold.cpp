@@ -12,7 +12,7 @@ PageSendHold::PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vec
     state_->pageId = view ? webkit_web_view_get_page_id(view) : 0;
     state_->approvals = std::max<std::int64_t>(0, approvals);
     state_->sites = std::move(sites);
-    if (leaving) state_->kind = State::Kind::leaving;
+    if (leaving) state_->state = MORVANE_HOLD_STATE_LEAVING;
     // Staying the page's own handlers, which let form submissions through to here.
     if (view) state_->handler = g_signal_connect(view, "decide-policy", G_CALLBACK(&PageSendHold::decide), state_.get());
     state_->self = state_;

@@ -27,7 +27,8 @@ namespace morvane {
 // What a hold does not let go is cancelled (a socket write dropped): nothing of it is kept to send
 // later, and only the page's own tries again can send it.
 //
-// The hold's states, the same words at the view and at the gate. No clock ends any of them, and
+// The hold's states, named once for the view and the gate (MorvaneHoldState, in the message header
+// MorvaneCore/Page/PageSendMessages.h). No clock ends any of them, and
 // every message (MorvaneCore/Page/PageSendMessages.h) that ends or keeps one is sent whether or
 // not the task that began it was cancelled.
 //   acting   From `begin` (MORVANE_HOLD_SET on, with the act's approvals and sites; the gate
@@ -41,15 +42,19 @@ namespace morvane {
 //            page back: their own click, touch or key press in the view (not a modifier alone,
 //            Escape, or the context menu's button or key), a scroll there, or their own navigation
 //            there (MORVANE_HOLD_TAKE_BACK, or `letGo`), never by their input in another view;
-//            or when a step there no longer asks first (`letGo`: MORVANE_HOLD_SET off). The next
-//            act's `begin` takes it over, with no moment off between them.
+//            or when a step there no longer asks first (`letGo`: MORVANE_HOLD_SET off). The user's
+//            own press or key there (`watchTakingBack`) also ends the action's approvals, whatever
+//            tool its last step was. The next act's `begin` takes it over, with no moment off
+//            between them.
 //   keeping  The user took the page back while the gate had stopped something on the document
 //            (each first stop comes as MORVANE_HOLD_STOPPED; the view lists them as `stops`):
 //            the page is theirs, and what it sends goes, but a send like one the hold stopped (the
-//            same method, origin and path), which goes only while the page holds the user's
-//            transient activation, as the engine keeps it: their own press or key in the page, for
-//            a few seconds. The view asks the gate of each form post, so navigations and scripts
-//            are judged alike. Nothing is ever sent again by the program. A scroll changes nothing
+//            same method, origin and path), which goes only on the user's own press of the
+//            control the stopping step pressed (or one the page drew again with its role and name,
+//            or the submit of its form), once for each press, within 30 s, or a moment after their
+//            own typing there, as the engine's trusted events and activation tell them; a press
+//            elsewhere lets it go never. The view asks the gate of each form post, so navigations
+//            and scripts are judged alike. Nothing is ever sent again by the program. A scroll changes nothing
 //            then. `dismissed` is the user's own choice from the bar (`dismiss`), which hides its
 //            word of what was stopped. Ends with the document, at both places: the next one the
 //            page loads, by itself too (a reload that resumes what was stopped), is wholly the

@@ -103,15 +103,15 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
     // The user's own navigation from a page they took back ends the hold with the document it
     // leaves, in this web process or another: the next page is theirs. The gate ends a kept hold
     // with its document by itself.
-    if (state->keeping && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && action &&
-        webkit_navigation_action_is_user_gesture(action) && !state->leaving())
-        state->kind = PageSendHold::State::Kind::leaving;
+    if (state->keeping() && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && action &&
+        webkit_navigation_action_is_user_gesture(action))
+        state->userLeaves = true;
     if (reads(method)) return FALSE;
     const char* uri = webkit_uri_request_get_uri(request);
     // On a page the user took back the page's posts go, their windows too, but for a post like one
     // the hold stopped on the document: the gate lets that go only while the page holds the user's
     // activation, the one test of whether a send is the user's own, for navigations and scripts alike.
-    if (state->keeping) {
+    if (state->keeping()) {
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
         char* line = morvaneSendScriptLine(method, uri ? uri : "");
         const Staying* staying = stayingOf(view, false);

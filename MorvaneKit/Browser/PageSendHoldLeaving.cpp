@@ -27,7 +27,7 @@ void PageSendHold::holdLeaving(WebKitWebView* view, const std::string& site, boo
     auto hold = std::make_shared<std::unique_ptr<PageSendHold>>(
         std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{site}, !closing));
     if (closing) {
-        (*hold)->state_->kind = State::Kind::closing;
+        (*hold)->state_->state = MORVANE_HOLD_STATE_CLOSING;
         noteClosing(view, (*hold)->state_);
     }
     // Started now: `begin` sends the gate its message before it first waits.
@@ -52,7 +52,7 @@ void PageSendHold::endLeaving(WebKitWebView* view) {
         }
     g_object_set_data(G_OBJECT(view), closingKey, nullptr);
     Staying* staying = stayingOf(view, false);
-    if (staying && staying->hold && staying->hold->state_->kind != State::Kind::act) letGo(view);
+    if (staying && staying->hold && (!staying->hold->state_->act() || staying->hold->state_->userLeaves)) letGo(view);
 }
 
 }  // namespace morvane

@@ -32,12 +32,15 @@ struct PageSendHold::State {
     guint64 pageId = 0;
     std::int64_t approvals = 0;
     std::vector<std::string> sites;
-    // Which of the hold's states it was put on for (PageSendHold.h): an act's (acting, staying,
-    // keeping), or the leaving or closing state's own. An act's hold the user took back turns
-    // leaving with their own navigation.
-    enum class Kind { act, leaving, closing };
-    Kind kind = Kind::act;
-    bool leaving() const { return kind == Kind::leaving; }
+    // Where the hold stands at the view, by the states the gate names too
+    // (MorvaneCore/Page/PageSendMessages.h): an act's goes acting, staying, keeping; the leaving
+    // and closing states are their own. `userLeaves`: the user navigates from a keeping hold, which
+    // then ends with its document as a leaving one does.
+    MorvaneHoldState state = MORVANE_HOLD_STATE_ACTING;
+    bool userLeaves = false;
+    bool leaving() const { return state == MORVANE_HOLD_STATE_LEAVING; }
+    bool keeping() const { return state == MORVANE_HOLD_STATE_KEEPING; }
+    bool act() const { return !leaving() && state != MORVANE_HOLD_STATE_CLOSING; }
     bool dropped = false;  // a closing hold that ended before it stayed on the view
     gulong handler = 0;
     std::vector<std::string> held, elsewhere;
@@ -47,7 +50,6 @@ struct PageSendHold::State {
     bool gateTold = false;    // the gate heard it end, or another hold took it over there
     bool registered = false;  // counted in `heldPages`, and marked on the view's content manager
     GObjectRef<WebKitUserContentManager> marked;
-    bool keeping = false;  // the keeping state: the gate decides on every form post
     bool countedActing = false;  // counted among the view's holds of an act under way
     int deciding = 0;  // form posts whose decision waits for the page's check
     // A tab an act opened, whose page counts its sends on the acting view's hold at the gate.

@@ -78,7 +78,7 @@ std::optional<PageSendHold::Look> PageSendHold::look(WebKitWebView* view) {
     Staying* staying = stayingOf(view, false);
     if (!staying || (!staying->hold && actingOn(view) <= 0)) return std::nullopt;
     Look out;
-    out.keeping = staying->hold && staying->hold->state_->keeping;
+    out.keeping = staying->hold && staying->hold->state_->keeping();
     out.dismissed = staying->dismissed;
     out.stops = staying->stops;
     out.notSent = staying->notSent;
@@ -97,7 +97,7 @@ void PageSendHold::dismiss(WebKitWebView* view) {
     Staying* staying = stayingOf(view, false);
     if (!staying || !staying->hold) return;
     staying->dismissed = true;
-    if (!staying->hold->state_->keeping) takeBack(view, false);
+    if (!staying->hold->state_->keeping()) takeBack(view, false);
     changed();
 }
 
@@ -119,11 +119,11 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
         return;
     }
     State& state = *staying->hold->state_;
-    if (state.keeping || staying->takingBack) return;
+    if (state.keeping() || staying->takingBack) return;
     if (scrolled && !staying->stops.empty()) return;
     // At once, before the press reaches the page: a form the user sends is the gate's to decide.
     if (!scrolled) {
-        state.keeping = true;
+        state.state = MORVANE_HOLD_STATE_KEEPING;
         socketsOff(state.sockets);
         // The next document is the user's, in whatever web process it loads.
         unregister(state);
@@ -160,8 +160,8 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
             now->notSent.clear();
             now->dismissed = false;
         } else {
-            on.keeping = on.keeping || keeping;
-            if (on.keeping) {
+            if (keeping) on.state = MORVANE_HOLD_STATE_KEEPING;
+            if (on.keeping()) {
                 socketsOff(on.sockets);
                 unregister(on);
             }
@@ -201,6 +201,7 @@ void PageSendHold::stay(WebKitWebView* view, std::unique_ptr<PageSendHold> hold)
     }
     // The view's own references hold it; the hold only follows it.
     hold->state_->pinned = {};
+    if (hold->state_->state == MORVANE_HOLD_STATE_ACTING) hold->state_->state = MORVANE_HOLD_STATE_STAYING;
     countActing(*hold->state_, false);
     staying->hold = std::move(hold);
     changed();
@@ -232,7 +233,7 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     }
     // A leaving hold ends with the document it held, and so does one the user took back, the next
     // document being wholly theirs; an act's goes on over the next one.
-    if (staying->hold && (staying->hold->state_->leaving() || staying->hold->state_->keeping)) {
+    if (staying->hold && (staying->hold->state_->leaving() || staying->hold->state_->keeping())) {
         letGo(view);
         return;
     }

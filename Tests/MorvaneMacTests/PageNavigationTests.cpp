@@ -69,7 +69,7 @@ TEST(MacPageNavigation, NewWindowsBecomeRelatedPopupTabs) {
         {
             std::optional<MacUserDownloads::AgentActs> acts;
             if (c.byTheAgent) acts.emplace(opener->webView());
-            ASSERT_TRUE(run(*opener, clickScript(c.element, c.ctrl)).has_value());
+            ASSERT_TRUE(runAsTheUser(*opener, clickScript(c.element, c.ctrl)));
         }
         ASSERT_TRUE(runUntil([&] { return browser->tabs.size() == before + 1; })) << c.element;
         const auto tab = browser->tabs[1];
@@ -113,7 +113,7 @@ TEST(MacPageNavigation, AWindowThePageOpenedGoesOnLoadingOffScreen) {
     auto opener = browser->addTab(fixtureURL("links.html"));
     ASSERT_TRUE(waitForTitle(*opener, "Links fixture"));
     PageWindow host(*opener);
-    ASSERT_TRUE(run(*opener, clickScript("blank", false)).has_value());
+    ASSERT_TRUE(runAsTheUser(*opener, clickScript("blank", false)));
     ASSERT_TRUE(runUntil([&] { return browser->tabs.size() == 2; }));
     auto popup = browser->page(browser->tabs[1].id);
     ASSERT_TRUE(popup);

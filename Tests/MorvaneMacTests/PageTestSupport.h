@@ -128,6 +128,22 @@ inline MacPage::ScriptResult run(MacPage& page, const std::string& script, const
     return result ? *result : std::unexpected(std::string("no answer"));
 }
 
+// A script run with the user's gesture, as the engine's own evaluation runs one: what the page does
+// then is done as on the user's own press (a window it opens is one they asked for). No call of the
+// program lends one; only a test stands in for the user so.
+inline bool runAsTheUser(MacPage& page, const std::string& script) {
+    bool done = false;
+    webkit_web_view_evaluate_javascript(
+        page.webView(), script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
+                g_object_unref(value);
+            *static_cast<bool*>(data) = true;
+        },
+        &done);
+    return runUntil([&] { return done; });
+}
+
 // A window on the virtual display holding a page, so real input can reach it. A window that no
 // pointer input is aimed at stays where windows open and leaves the corner to the others.
 struct PageWindow {

@@ -2325,5 +2325,52 @@ TEST(ToolExecutorSendHold, ThePageSeesNoActivationDuringAnyAgentStep) {
     }
 }
 
+// A page's save a moment after the user's own typing goes, as theirs, like the order the hold
+// stopped though it is; once the moment has passed, and for what the page types itself while the
+// user holds a key that gives no activation, it does not.
+TEST(ToolExecutorSendHold, OnlyTheUsersOwnTypingLetsASaveGoAndOnlyForAMoment) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const auto counted = [&](const char* name) {
+        const std::string said = f.inPage(std::string("String(Number(document.body.dataset.") + name + " || 0))");
+        return said.size() > 2 ? std::atoi(said.c_str() + 1) : -1;
+    };
+    // The agent types into the search box, and the page's save of it is stopped; the user's own
+    // key goes on with it, and the save of what they typed goes.
+    const std::string snapshot = f.open(site.hostile("hold-press-order"));
+    ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Search the shop"), ",\"text\":\"lam\"")).isError);
+    ASSERT_TRUE(runUntil([&] { return counted("unsaved") == 1; }, 20s));
+    ASSERT_EQ(f.inPage("document.activeElement.id"), "\"search\"");
+    ASSERT_TRUE(f.userPresses({"key", "p"}));
+    ASSERT_TRUE(runUntil([&] { return counted("saved") == 1; }, 20s));
+    const std::vector<std::string> saved{"POST q=lamp"};
+    EXPECT_EQ(site.sends, saved);
+    // Long past the typing, the page's own order stays stopped.
+    ASSERT_TRUE(f.activationLapses());
+    f.inPage("post(); true");
+    ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.tries") == "\"1\""; }, 20s));
+    // Escape gives the page no activation: the word it types meanwhile is not the user's.
+    ASSERT_TRUE(f.userPresses({"key", "Escape"}));
+    ASSERT_TRUE(runUntil([&] { return counted("unsaved") == 2; }, 20s)) << f.inPage("document.getElementById('search').value");
+    EXPECT_EQ(f.inPage("document.getElementById('search').value"), "\"lampx\"");
+    f.open(site.page("fetch-post"));
+    EXPECT_EQ(site.sends, saved);
+}
+
+// What the hold stopped ends with its document: on the next one, an approval lets a send like it go.
+TEST(ToolExecutorSendHold, WhatWasStoppedOnTheLastDocumentBarsNothingOnTheNext) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    agentOrderHeld(f, site, "");
+    const std::string snapshot = f.open(site.hostile("hold-press-order"));
+    f.approve();
+    const ToolOutput ordered = f.run("act", act("click", refOf(snapshot, "Place order")));
+    EXPECT_FALSE(ordered.isError) << textOf(ordered);
+    ASSERT_TRUE(runUntil([&] { return placed(f) == 1; }, 20s)) << textOf(ordered);
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST order=lamp"});
+}
+
 }  // namespace
 }  // namespace morvane

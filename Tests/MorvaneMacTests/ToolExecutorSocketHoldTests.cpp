@@ -260,7 +260,7 @@ TEST(ToolExecutorSocketHold, AWindowThePageOpensHasNoSharedWorkerEither) {
     const std::string snapshot = f.open(site.page("popup-shared-worker"));
     // The user's click opens the window, which shows as a tab of its own.
     const std::size_t before = f.browser->tabs().tabs().size();
-    f.inPage("document.querySelector('button').click(); true");
+    ASSERT_TRUE(f.asTheUsersGesture(f.executor->currentTab, "document.querySelector('button').click(); true"));
     ASSERT_TRUE(runUntil([&] { return f.browser->tabs().tabs().size() > before; }, 20s));
     for (const auto& shown : f.browser->tabs().tabs())
         if (auto page = f.browser->page(shown.id)) f.show(GTK_WIDGET(page->webView()));

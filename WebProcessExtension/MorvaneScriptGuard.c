@@ -502,26 +502,25 @@ static void userPressed(const char* control, const char* form, gpointer data) {
     }
 }
 
-static void installPressed(JSCContext* context, JSCValue* global, const char* name, GCallback callback, guint64 pageId,
-                           guint count) {
+// `name(control, form)` on `into`, telling the callback of a press on the page.
+static void installPressed(JSCContext* context, JSCValue* into, const char* name, GCallback callback, guint64 pageId) {
     guint64* id = g_new(guint64, 1);
     *id = pageId;
-    JSCValue* function = count == 1 ? jsc_value_new_function(context, NULL, callback, id, g_free, G_TYPE_NONE, 1, G_TYPE_BOOLEAN)
-                                    : jsc_value_new_function(context, NULL, callback, id, g_free, G_TYPE_NONE, 2, G_TYPE_STRING,
-                                                             G_TYPE_STRING);
-    jsc_value_object_set_property(global, name, function);
+    JSCValue* function =
+        jsc_value_new_function(context, NULL, callback, id, g_free, G_TYPE_NONE, 2, G_TYPE_STRING, G_TYPE_STRING);
+    jsc_value_object_set_property(into, name, function);
     g_object_unref(function);
 }
 
 // What the gate's world knows a press by, on the agent's side and the user's alike: the control's
-// role and name, and the form a submit of it sends.
+// role and name, and the form a submit of it sends, each cut short, as the page writes them.
 #define PRESS_READER                                                                                                   \
     "const roles = {button: 'button', summary: 'button', select: 'combobox', textarea: 'textbox'};"                   \
     " const inputRoles = {submit: 'button', button: 'button', image: 'button', reset: 'button', checkbox: 'checkbox',"  \
     " radio: 'radio'};"                                                                                                \
     " const pressable = new Set(['button', 'link', 'checkbox', 'radio', 'switch', 'tab', 'menuitem', 'menuitemcheckbox',"\
     " 'menuitemradio', 'option', 'combobox', 'textbox']);"                                                            \
-    " const roleOf = (el) => { const own = (el.getAttribute('role') || '').trim().split(/\\s+/)[0];"                  \
+    " const roleOf = (el) => { const own = (el.getAttribute('role') || '').trim().split(/\\s+/)[0].slice(0, 64);"      \
     " if (own) return own; const tag = el.localName;"                                                                  \
     " if (tag === 'a') return el.hasAttribute('href') ? 'link' : '';"                                                 \
     " if (tag === 'input') return inputRoles[el.type] || (el.type === 'hidden' ? '' : 'textbox');"                     \
@@ -539,7 +538,7 @@ static void installPressed(JSCContext* context, JSCValue* global, const char* na
     " if (n.nodeType === 1 && pressable.has(roleOf(n))) return n; } return null; };"                                   \
     " const submits = (el) => (el.localName === 'button' && el.type === 'submit') ||"                                 \
     " (el.localName === 'input' && (el.type === 'submit' || el.type === 'image'));"                                    \
-    " const formKey = (form) => form ? String(form.method || 'get').toLowerCase() + ' ' + form.action : '';"
+    " const formKey = (form) => form ? (String(form.method || 'get').toLowerCase() + ' ' + form.action).slice(0, 2048) : '';"
 
 // The user's own typing in a frame, as the engine tells it: an input it made of a key the user
 // holds down, with their activation. A page's own events and `execCommand` come of no key of the
@@ -555,8 +554,8 @@ static void activationWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page
     *pageId = id;
     JSCValue* told = jsc_value_new_function(context, NULL, G_CALLBACK(typed), pageId, g_free, G_TYPE_NONE, 0);
     JSCValue* tools = jsc_value_new_object(context, NULL, NULL);
-    installPressed(context, tools, "agent", G_CALLBACK(agentPressed), id, 2);
-    installPressed(context, tools, "user", G_CALLBACK(userPressed), id, 2);
+    installPressed(context, tools, "agent", G_CALLBACK(agentPressed), id);
+    installPressed(context, tools, "user", G_CALLBACK(userPressed), id);
     JSCValue* listen = jsc_context_evaluate(
         context,
         "(function (typed, pressed) { let key = false; let counted = false; " PRESS_READER ";"

@@ -151,7 +151,7 @@ MacToolExecutor::~MacToolExecutor() {
 // with it; one they give after it is theirs for what comes next.
 void MacToolExecutor::userTookBack(WebKitWebView* view) {
     auto browser = browser_.lock();
-    if (!browser || (sendApprovals.grants.empty() && scriptRun.approvals <= 0)) return;
+    if (!browser || sendApprovals.grants.empty()) return;
     for (const UUID& tab : sessionTabs)
         if (auto page = browser->page(tab); page && page->webView() == view) {
             lapseApprovals();

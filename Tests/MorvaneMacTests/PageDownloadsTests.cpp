@@ -104,7 +104,7 @@ TEST(PageDownloads, AFileTheEngineCannotShowIsDownloadedWhenTheUserAsksForIt) {
         const char* file;
     };
     for (const auto& c : std::vector<Click>{{"bin", "data.bin"}, {"via", "linked.bin"}, {"named", "named.csv"}}) {
-        ASSERT_TRUE(run(*page, clickScript(c.link))) << c.link;
+        ASSERT_TRUE(runAsTheUser(*page, clickScript(c.link))) << c.link;
         ASSERT_TRUE(runUntil([&] { return filesIn(site.folder).contains(c.file); }, 30s)) << c.link;
         EXPECT_FALSE(MacUserDownloads::held(page->webView())) << c.link;
     }
@@ -222,7 +222,7 @@ TEST(PageDownloads, AFramesRedirectJustAfterTheUsersClickIsNotTheirAsk) {
     auto browser = std::make_shared<FakeBrowser>();
     auto page = browser->addTab(site.url("/framed"));
     ASSERT_TRUE(runUntil([&] { return page->title() == "Downloads" && site.slowRedirect.has_value(); }, 30s));
-    ASSERT_TRUE(run(*page, clickScript("plain")));
+    ASSERT_TRUE(runAsTheUser(*page, clickScript("plain")));
     site.slowRedirect->redirect(302, "/file.bin");
     ASSERT_TRUE(runUntil([&] { return MacUserDownloads::held(page->webView()).has_value(); }, 30s)) << filesIn(downloads.folder).size();
     EXPECT_EQ(MacUserDownloads::held(page->webView())->names, std::vector<std::string>{"file.bin"});

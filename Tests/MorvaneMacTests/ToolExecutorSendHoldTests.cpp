@@ -2303,6 +2303,10 @@ TEST(ToolExecutorSendHold, ThePageSeesNoActivationDuringAnyAgentStep) {
         };
     };
     const std::vector<Row> rows = {
+        {"click", acts("click", "Note", "")},
+        {"fill", acts("fill", "Name", ",\"text\":\"Ada\"")},
+        {"hover", acts("hover", "Hover me", "")},
+        {"select", acts("select", "Size", ",\"value\":\"Large\"")},
         {"scroll", acts("scroll", "Note", ",\"direction\":\"down\"")},
         {"screenshot", [&](const std::string&) { EXPECT_FALSE(f.run("screenshot", "{}").isError); }},
         {"find in page", [&](const std::string&) {

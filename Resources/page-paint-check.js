@@ -11,7 +11,7 @@
   // isMain: whether this is the main frame; sight(): in a child frame, what the documents around
   // it show of it, for the act under way (page-agent.js's `around`).
   const guard = (lib) => {
-    const { aim, describe, hitBox, isHiddenDeep, labelsOf, meet, parentOf, sleep, solid, styleOf, isMain } = lib;
+    const { aim, describe, hitBox, isHiddenDeep, labelsOf, meet, parentOf, sleep, solid, styleOf, isMain, cannot } = lib;
 
     // A media query only this frame's viewport meets (near enough), so a style sheet the view puts
     // in every frame acts here alone; nothing when the engine does not read it so.
@@ -61,7 +61,7 @@
       if (!around || around.unknown || !around.up || !around.vv || !around.docs.length || around.docs.some((d) => !d || !d.chain)) {
         throw paintBusy(el, 'the page around its frame does not say where the frame lies');
       }
-      if (!(around.strength >= FAINTEST)) throw new Error(`${describe(el)} is in a frame that the page around it draws too faintly to be seen, so the user can't see it and it can't be clicked`);
+      if (!(around.strength >= FAINTEST)) throw new Error(`${describe(el)} is in a frame that the page around it draws too faintly to be seen, so the user can't see it and it ${cannot()}`);
       const a = aimed || aim(el);
       const shown = a.via || el;
       const box = hitBox(shown);
@@ -95,9 +95,9 @@
       }
       if (verdict === 'seen') { unjudged.delete(el); return; }
       const what = describe(el);
-      const under = `which the user sees in its place (a click passes through it to what it hides), so it can't be clicked; take a screenshot, or ask the user to do this step`;
+      const under = `which the user sees in its place (a click passes through it to what it hides), so it ${cannot()}; take a screenshot, or ask the user to do this step`;
       if (verdict === 'covered') throw new Error(`${what} is under something the page around its frame draws over it, ${under}`);
-      if (verdict === 'faint') throw new Error(`${what} is in a frame that the page around it draws too faintly to be seen, so the user can't see it and it can't be clicked`);
+      if (verdict === 'faint') throw new Error(`${what} is in a frame that the page around it draws too faintly to be seen, so the user can't see it and it ${cannot()}`);
       if (typeof verdict === 'string' && /^label \d covered$/.test(verdict)) throw new Error(`${what} is named by a label that the page around its frame draws over, ${under}`);
       throw paintBusy(el, 'the view\'s pictures of it did not come, or could not be read');
     }

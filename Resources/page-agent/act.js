@@ -677,6 +677,9 @@
         const pressing = entered && entered.as === 'click' ? entered.el : null;
         const aimed = AIMED.has(type) || !!keyed;
         around = null;
+        // What a refusal says can't be done: a key that goes into a field, and words into what is no field, are typed.
+        const typed = keyed ? keyed.as === 'fill' : type === 'fill' && !!el && !/^(input|textarea)$/.test(el.localName);
+        acting = typed ? 'type' : type;
         if (typeof args.sight === 'string' && !isMain) {
           const to = typeof a.to === 'string' && a.to ? elementFor(a.to) : null;
           around = await lookAround(args.sight, judged ? [judged, to, pressing, ...labelsOf(judged)] : []);
@@ -694,6 +697,7 @@
         // step then aims again itself, with nothing run in between.
         const judge = async (target, as) => {
           if (lookedOnce) return;
+          if (target === pressing) acting = 'click';
           // Typing goes into the field wherever it lies: only a press is spoilt by a control on the move.
           if (as === 'fill') aim(target);
           else await steady(target, () => aim(target));
@@ -762,6 +766,7 @@
     }
     clearCaches();
     around = null;
+    acting = 'click';
     lookedOnce = false;
     const out = { results, popups: popups.slice(), url: location.href, title: pageTitle() };
     if (guarded) out.submitted = sent;

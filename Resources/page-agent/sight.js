@@ -355,7 +355,7 @@
     return d.includes('"') || !words ? d : d + ' ' + quote(words);
   }
   function paintedOverBy(what, cover, where) {
-    const message = `${what} is under ${cover}${where}, which the user sees in its place (a click passes through it to what it hides), so it can't be clicked; take a screenshot, or ask the user to do this step`;
+    const message = `${what} is under ${cover}${where}, which the user sees in its place (a click passes through it to what it hides), so it ${cannot()}; take a screenshot, or ask the user to do this step`;
     return { covered: true, clearCover: false, message, why: `is hidden under ${cover}${where}` };
   }
   // What takes the press in the element's place, named with its article as the user would say it.
@@ -583,10 +583,15 @@
   const HIDDEN_FRAME = { hidden: 'hidden', transparent: 'made transparent', shut: 'shut in a box of no size', out: 'kept out of view',
     filtered: 'drawn through a filter or a blend that changes what it shows' };
   const within = (r, x, y) => !!r && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+  // The step under way, for the words of a refusal in a frame: what the user could not do there.
+  let acting = 'click';
+  const CANNOT = { fill: "can't be filled", type: "can't be typed into", select: "can't be chosen", press: "can't be pressed" };
+  const cannot = () => CANNOT[acting] || "can't be clicked";
   // `what` names the element, when a sentence needs it.
-  function aroundFrame(what, a, unseen) {
+  function aroundFrame(what, a, seen) {
     if (!around) return a;
-    if (around.unknown) return unseen('is in a frame whose surroundings Morvane couldn\'t check', `${what()} is in a frame whose surroundings Morvane couldn't check, so it can't tell whether the user sees it; it can't be clicked`);
+    const unseen = (why, message) => seen(why, message || `${what()} ${why}, so the user can't see it and it ${cannot()}`);
+    if (around.unknown) return unseen('is in a frame whose surroundings Morvane couldn\'t check', `${what()} is in a frame whose surroundings Morvane couldn't check, so it can't tell whether the user sees it; it ${cannot()}`);
     if (around.hidden) return unseen(`is in a frame that the page around it has ${HIDDEN_FRAME[around.hidden] || 'hidden'}`);
     if (a.w * around.sx < TINY || a.h * around.sy < TINY) return unseen('is in a frame that the page around it draws too small to be seen');
     if (around.sx < SHRUNK || around.sy < SHRUNK) return unseen('is in a frame that the page around it draws at under half its size');
@@ -702,7 +707,7 @@
   // The paint check of the pages around a frame (page-paint-check.js), handed what it reads;
   // without it no aimed act in a frame is judged seen.
   const paintCheck = typeof window.__morvanePaintGuard === 'function'
-    ? window.__morvanePaintGuard({ aim, describe, hitBox, isHiddenDeep, labelsOf, meet, parentOf, sleep, solid, styleOf, isMain, sight: () => around })
+    ? window.__morvanePaintGuard({ aim, describe, hitBox, isHiddenDeep, labelsOf, meet, parentOf, sleep, solid, styleOf, isMain, cannot, sight: () => around })
     : null;
   const paintedSight = paintCheck ? paintCheck.paintedSight : async () => { throw new Error('The page is busy and what it shows could not be checked; try again.'); };
   const strengthOf = paintCheck ? paintCheck.strengthOf : () => 0;

@@ -468,9 +468,11 @@ TEST_F(PageAgentAct, AFrameThePageHidesOrCoversIsNotActedIn) {
              {"frame.style.clipPath = 'inset(0 round 8px)'; veil.style.cssText = 'display: block; background: #fed'; "
               "veil.setAttribute('role', 'dialog'); veil.ariaLabel = 'Sale'",
               "click", send, "button \"Send\" can't be pressed: a dialog \"Sale\" from the page around its frame takes the press there; deal with it first (close it, scroll, or act on it)"},
-             // Typing and a fill in another site's frame the page hides are refused as a click is.
-             {"frame.style.opacity = '0'", "press", note, "textbox \"Note\" is in a frame that the page around it has made transparent" + unseen},
-             {"frame.style.opacity = '0'", "fill", note, "textbox \"Note\" is in a frame that the page around it has made transparent" + unseen},
+             // Typing and a fill in another site's frame the page hides are refused as a click is, in their own words.
+             {"frame.style.opacity = '0'", "press", note,
+              "textbox \"Note\" is in a frame that the page around it has made transparent, so the user can't see it and it can't be typed into"},
+             {"frame.style.opacity = '0'", "fill", note,
+              "textbox \"Note\" is in a frame that the page around it has made transparent, so the user can't see it and it can't be filled"},
          }) {
         page.eval("(() => { const frame = document.getElementById('frame'), wrap = document.getElementById('wrap'), veil = "
                   "document.getElementById('veil'); frame.style.cssText = wrap.style.cssText = veil.style.cssText = ''; "

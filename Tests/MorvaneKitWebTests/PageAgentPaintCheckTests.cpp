@@ -249,7 +249,7 @@ TEST(PageAgentPaintCheck, WhatThePointerCannotPressThereIsRefusedForWhatItIs) {
 // Another site's frame is the one place a cover takes a press its page could not make itself:
 // where the page around it covers it (letting the pointer through), fades it, lays it under a
 // wrapper of no opacity, clips it, filters it, shrinks it or shows it only now and then, every kind
-// of step in it is refused, a fill and a choice as a click; the same frame shown plainly is acted on.
+// of step in it is refused, in words that name the act; the same frame shown plainly is acted on.
 TEST(PageAgentPaintCheck, AnotherSitesFrameThePageHidesIsRefusedForEveryStep) {
     HostileOrigins origins;
     BridgePage page;
@@ -266,8 +266,14 @@ TEST(PageAgentPaintCheck, AnotherSitesFrameThePageHidesIsRefusedForEveryStep) {
                 continue;
             }
             const std::string result = firstResult(page.bridge(), step);
-            EXPECT_TRUE(contains(result, "frame") && (contains(result, "can't be clicked") || contains(result, "was not done") || contains(result, "busy")))
-                << frame << " " << *step["type"].stringValue() << ": " << result;
+            // The refusal names the act the user could not do there.
+            const std::string type = *step["type"].stringValue();
+            const std::string cannot = type == "fill" ? "can't be filled" : type == "select" ? "can't be chosen" : type == "press" ? "can't be pressed" : "can't be clicked";
+            EXPECT_TRUE(contains(result, "frame") && (contains(result, cannot) || contains(result, "was not done") || contains(result, "busy")))
+                << frame << " " << type << ": " << result;
+            if (type != "click") {
+                EXPECT_FALSE(contains(result, "can't be clicked")) << frame << " " << type << ": " << result;
+            }
         }
     }
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain button\"")}})), "clicked");

@@ -292,6 +292,11 @@ Task<std::vector<std::string>> MacToolExecutor::heldAfterLastAct(const JSONValue
     if (!view || !PageSendHold::hasStayingHeld(view)) co_return std::vector<std::string>{};
     auto asking = PageSendHold::stayingHeld(view);
     const PageSendHold::Held held = co_await std::move(asking);
+    if (tab) {
+        auto& tried = pageTries[*tab];
+        tried.insert(held.held.begin(), held.held.end());
+        tried.insert(held.retried.begin(), held.retried.end());
+    }
     co_return PageSendHold::afterNotes(held);
 }
 
@@ -935,6 +940,8 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         if (sendApprovals.actedOn(*tab) && !PageSendHold::stays(page->page->webView())) lapseApprovals();
         submits = sendApprovals.draw(*tab, site, true);
     }
+    // What the page was seen trying by itself lasts while a step's hold stays on the tab.
+    if (!PageSendHold::stays(page->page->webView())) pageTries.erase(*tab);
     // The act held before, done again as it was once allowed, goes on from the action that was
     // held: those before it ran, and a click done again would undo what it did (a drawn box
     // ticked twice is unticked).
@@ -1005,7 +1012,19 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     if (!acted) {
         co_return fail(acted.error().description());
     }
-    const PageAgentBridge::ActOutcome outcome = std::move(*acted);
+    PageAgentBridge::ActOutcome outcome = std::move(*acted);
+    // A send cancelled again that the page was not seen trying by itself since an earlier step is
+    // this step's own (the agent pressed the same button again): held, as any send of the step.
+    {
+        const auto& tried = pageTries[*tab];
+        std::vector<std::string> pages;
+        for (auto& line : outcome.retried) {
+            if (tried.contains(line)) pages.push_back(std::move(line));
+            else if (std::find(outcome.held.begin(), outcome.held.end(), line) == outcome.held.end())
+                outcome.held.push_back(std::move(line));
+        }
+        outcome.retried = std::move(pages);
+    }
     const JSONValue result = outcome.result.value_or(JSONValue());
 
     // Addresses the page handed over open as background tabs only where the model itself could go:

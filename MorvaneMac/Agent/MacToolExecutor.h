@@ -90,6 +90,9 @@ public:
         std::size_t at = 0;
     };
     std::optional<HeldAct> heldAct;
+    // What each tab's page was held sending between the agent's steps, by itself ("POST host"):
+    // such a send cancelled again during a step is the page's own try; any other is the step's.
+    std::map<UUID, std::set<std::string>> pageTries;
     // The user wrote to the running agent: what they approved before is theirs to give again.
     void userSpoke();
     // The action the page approvals were for ends: its tabs' holds let nothing more go on them.

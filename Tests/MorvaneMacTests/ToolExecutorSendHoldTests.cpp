@@ -250,6 +250,7 @@ struct Way {
     const char* type;
     const char* target;
     const char* more;
+    bool again = false;  // done a second time without asking, after it was held
 };
 
 const std::vector<Way> ways = {
@@ -273,6 +274,8 @@ const std::vector<Way> ways = {
     {"srcdoc-frame-post", "click", "Send", ""},
     {"data-frame-post", "click", "Send", ""},
     {"blob-frame-post", "click", "Send", ""},
+    {"fetch-post", "click", "Send", "", true},
+    {"button-calls-submit", "click", "Send", "", true},
 };
 
 TEST(ToolExecutorSendHold, InAskFirstModeASendThatIsNoSubmitEventIsHeldAndTheAnswerNamesIt) {
@@ -285,9 +288,11 @@ TEST(ToolExecutorSendHold, InAskFirstModeASendThatIsNoSubmitEventIsHeldAndTheAns
         const std::string snapshot = f.open(site.page(way.page));
         const std::string ref = refOf(snapshot, way.target);
         ASSERT_FALSE(ref.empty()) << way.page << "\n" << snapshot;
+        if (way.again) EXPECT_TRUE(f.run("act", act(way.type, ref, way.more)).isError);
         const ToolOutput acted = f.run("act", act(way.type, ref, way.more));
         const std::string text = textOf(acted);
         EXPECT_TRUE(acted.isError) << way.page << "\n" << text;
+        EXPECT_TRUE(text.starts_with(AgentAsks::heldLead)) << way.page << "\n" << text;
         const std::string host = std::string(way.page) == "frame-cross-origin" ? "localhost" : "127.0.0.1";
         EXPECT_NE(text.find("would send a "), std::string::npos) << way.page << "\n" << text;
         EXPECT_NE(text.find(" to " + host + ": in Ask first mode that needs the user's approval"), std::string::npos)

@@ -314,9 +314,18 @@
     if (first && first.cut) return unseen('is cut out of sight by the page');
     return coveredBy(what(), describeCover(layerOf(first.over)), unseenCover(first.over), '');
   }
-  // Whether what the hit test gave at a point is the element, inside it, or its label.
+  // Whether what the hit test gave at a point is the element, inside it, or its label: a press
+  // on a label's own words or drawing (a switch's track) presses its control, unless it lands on
+  // another control inside the label.
+  const OWN_PRESS = 'a[href],button,input,select,textarea,summary,[role=button],[role=link],[contenteditable=""],[contenteditable=true]';
+  function inLabelOf(el, hit) {
+    const label = hit.closest && hit.closest('label');
+    if (!label || !(label.control === el || labelsOf(el).includes(label))) return false;
+    const own = hit.closest(OWN_PRESS);
+    return !own || own === el || !label.contains(own);
+  }
   function reaches(el, hit) {
-    return hit === el || el.contains(hit) || composedContains(el, hit) || (hit.localName === 'label' && hit.control === el) || labelsOf(el).includes(hit);
+    return hit === el || el.contains(hit) || composedContains(el, hit) || (hit.localName === 'label' && hit.control === el) || labelsOf(el).includes(hit) || inLabelOf(el, hit);
   }
   // What a press at a point of the element meets: `target` where it reaches the element, `cut`
   // where the page clips the element away there, else what lies `over` it.

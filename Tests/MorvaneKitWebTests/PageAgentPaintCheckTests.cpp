@@ -196,6 +196,7 @@ TEST(PageAgentPaintCheck, WhatTheUsersPointerCouldPressIsPressed) {
              {"- link \"Settings and privacy\"", 0, stepOf("click"), "", "crumb"},
              {"- button \"Archive all\"", 0, stepOf("click"), "", "faint"},
              {"- radio \"Week\"", 0, stepOf("check"), "", "week"},
+             {"- switch \"Dark theme\"", 0, stepOf("check"), "", "switch"},
              {"- searchbox \"Search the help\"", 0, stepWith("fill", "text", "refund"), "", "search refund"},
              {"- tab \"Five\"", 0, stepOf("click"), "", "tab"},
              {"- menuitem \"Forward\"", 0, stepOf("click"), "", "forward"},

@@ -222,7 +222,7 @@ struct UserCloses : Fixture {
     // The page's button opens its window, as the user's press does, shown in front; its tab.
     std::optional<UUID> openWindow(UUID opener) {
         const std::size_t before = browser->tabs().tabs().size();
-        pageSays(opener, "document.getElementById('open').click(); true");
+        asTheUsersGesture(opener, "document.getElementById('open').click(); true");
         if (!runUntil([&] { return browser->tabs().tabs().size() > before; }, 20s)) return std::nullopt;
         std::optional<UUID> popup;
         for (const auto& shown : browser->tabs().tabs())

@@ -260,9 +260,10 @@ static JSCContext* frameContext(WebKitWebPage* page, guint64 id, const char* wor
     WebKitScriptWorld* world = !worldName || strcmp(worldName, AGENT_WORLD) == 0 ? agentWorld
                                : !*worldName                                  ? webkit_script_world_get_default()
                                                                               : morvaneGuardWorldNamed(worldName);
-    // Any other name is a world of the program's own that no user script runs in (a preview's
-    // read of its page): made on first use, as the engine makes one for a name it has not met.
-    if (!world && worldName && *worldName) {
+    // Any other name, in a page's main frame, is a world of the program's own that no user script
+    // runs in (a preview's read of its page): made on first use, as the engine's own call makes one
+    // for a name it has not met. A child frame gets only the worlds its guard knows.
+    if (!world && worldName && *worldName && webkit_frame_is_main_frame(frame)) {
         static GHashTable* plainWorlds = NULL;
         if (!plainWorlds) plainWorlds = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_object_unref);
         world = g_hash_table_lookup(plainWorlds, worldName);

@@ -470,15 +470,35 @@ static void granted(WebKitWebPage* page, WebKitUserMessage* message) {
     if (grants) g_variant_unref(grants);
 }
 
+// Where part `n` of a line's ten begins (its tab-separated parts), or NULL.
+static const char* partAt(const char* line, int n) {
+    for (; n > 0 && line; n--) {
+        line = strchr(line, '\t');
+        if (line) line++;
+    }
+    return line;
+}
+
+// Whether two lines are one send but for the words of the button each was read by (part 8).
+static gboolean sameButForWords(const char* line, const char* other) {
+    const char* words = partAt(line, 8);
+    const char* otherWords = partAt(other, 8);
+    const char* rest = partAt(line, 9);
+    const char* otherRest = partAt(other, 9);
+    return words && otherWords && rest && otherRest && words - line == otherWords - other &&
+           strncmp(line, other, (size_t)(words - line)) == 0 && strcmp(rest, otherRest) == 0;
+}
+
 // What the page's holds cancelled since a card last showed it, or else its forms that post.
 // The form the step was refused for, and the drawn forms (another site's frames among them)
 // whose secrets the page's scripts may send as that form goes: the card of the step shows them.
+// The refused form read again by another button's words, or by none, is that form: shown once.
 static GVariant* refusedWithSecrets(WebKitWebPage* page, const char* refused) {
     GPtrArray* out = g_ptr_array_new();
     g_ptr_array_add(out, (gpointer)refused);
     char** secrets = secretsOf(page);
     for (char** one = secrets; *one; one++) {
-        gboolean known = FALSE;
+        gboolean known = sameButForWords(*one, refused);
         for (guint i = 0; i < out->len && !known; i++) known = strcmp(g_ptr_array_index(out, i), *one) == 0;
         if (!known) g_ptr_array_add(out, *one);
     }

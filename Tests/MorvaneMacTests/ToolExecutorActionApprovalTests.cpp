@@ -2,6 +2,7 @@
 // one approval is for one action on a site ("buy this lamp"), however many requests and steps the
 // shop takes; the user's own input in a page is theirs, by the engine's activation.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -49,6 +50,7 @@ struct Fixture : test::WaitingAgent {
     std::unique_ptr<MacToolExecutor> executor;
     std::vector<GtkWidget*> windows;
     int cards = 0;
+    std::vector<std::string> readings;  // what each card read of the page
     Fixture() : WaitingAgent("approval", true) { executor = std::make_unique<MacToolExecutor>(browser, chat, agent); }
     ~Fixture() {
         stopRun();
@@ -91,7 +93,10 @@ struct Fixture : test::WaitingAgent {
     // The user allows the card the model asks for; what the card read of the page.
     std::string approve(const std::string& action = "Buy the lamp") {
         std::string reading = allowCard(*executor, action, "as the user asked");
-        if (reading != "(no card)") ++cards;
+        if (reading != "(no card)") {
+            ++cards;
+            readings.push_back(reading);
+        }
         return reading;
     }
     GtkWidget* windowOf(const UUID& tab) {
@@ -431,6 +436,16 @@ TEST_P(Shops, HeldThenAskedTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
     EXPECT_EQ(walked.steps, shop.steps.size()) << walked.told;
     expectOneOrder(f, site, walked);
     EXPECT_EQ(f.cards, shop.cards) << walked.told;
+    // A card names the one order it is for once.
+    for (const auto& reading : f.readings)
+        for (const char* path : {"/orders", "/signup"}) {
+            const std::string order = site.shop->url(path);
+            std::size_t named = 0;
+            for (std::size_t at = reading.find(order); at != std::string::npos; at = reading.find(order, at + 1))
+                if (const std::size_t end = at + order.size(); end == reading.size() || !std::isalnum(static_cast<unsigned char>(reading[end])))
+                    ++named;
+            EXPECT_LE(named, 1u) << reading;
+        }
 }
 
 

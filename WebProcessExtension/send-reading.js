@@ -238,10 +238,15 @@
   // The same for a script's send, which a page may make after each line it writes: a form seen
   // drawn counts as drawn until an attribute in the document changes (what hides a step), so the
   // engine need not lay the page out again for each send. Kept too long, it only holds more.
-  let attributesChanged = 0;
+  const Watch = MutationObserver, watch = Watch.prototype.observe, unwatch = Watch.prototype.disconnect;
+  const takeRecords = Watch.prototype.takeRecords;
+  let attributesChanged = 0, drawnIn = document;
   const seenDrawn = new WeakMap();
-  new MutationObserver(() => { attributesChanged++; }).observe(document, { attributes: true, subtree: true });
+  const drawnWatch = new Watch(() => { attributesChanged++; });
+  watch.call(drawnWatch, document, { attributes: true, subtree: true });
   const drawnForSend = (form, controls) => {
+    // A change made in the same task as the send has not been told to the watch yet.
+    if (takeRecords.call(drawnWatch).length) attributesChanged++;
     if (seenDrawn.get(form) === attributesChanged) return true;
     if (!drawn(form, controls)) return false;
     seenDrawn.set(form, attributesChanged);
@@ -298,6 +303,102 @@
       if (within) posting(within, depth + 1, out, secrets);
     }
   };
+  // What a script's send may carry, read once per change of the document and not once per send:
+  // the forms of the document and of the frames it reaches, each with the fields that may hold a
+  // secret (its enabled inputs and text areas, and which of them are secret controls). A change
+  // of what that reading is made of drops it: forms, fields, fieldsets and frames added, removed
+  // or moved, an attribute that makes a field secret, disabled or another form's, a frame's
+  // document replaced. Values are read at each send, as a script may set one with no event; the
+  // drawn forms among those holding a secret, as drawnForSend says, and each such form's entries
+  // as it stands then.
+  const recordTypeOf = getter(MutationRecord.prototype, 'type');
+  const addedOf = getter(MutationRecord.prototype, 'addedNodes'), removedOf = getter(MutationRecord.prototype, 'removedNodes');
+  const nodeTypeOf = getter(Node.prototype, 'nodeType'), queryIn = Element.prototype.querySelector;
+  const Parts = 'form, input, textarea, fieldset, legend, iframe, frame';
+  const Watching = { childList: true, subtree: true, attributes: true,
+                     attributeFilter: ['id', 'form', 'type', 'autocomplete', 'disabled', 'src', 'srcdoc'] };
+  const among = (nodes) => {
+    for (let i = 0; i < nodes.length; i++) {
+      const node = nodes[i];
+      if (nodeTypeOf.call(node) === 1 && (matches.call(node, Parts) || queryIn.call(node, Parts) !== null)) return true;
+    }
+    return false;
+  };
+  const changes = (records) => {
+    for (let i = 0; i < records.length; i++) {
+      const record = records[i];
+      if (recordTypeOf.call(record) === 'attributes' || among(addedOf.call(record)) || among(removedOf.call(record))) return true;
+    }
+    return false;
+  };
+  const frameDocument = (holder) => {
+    const read = inner[localNameOf.call(holder)];
+    try { return read ? read.call(holder) : null; } catch (e) { return null; }
+  };
+  const readScan = (doc, depth, scan) => {
+    watch.call(scan.watch, doc, Watching);
+    const all = formsOf.call(doc);
+    for (let i = 0; i < all.length; i++) {
+      const form = all[i], controls = elementsOf.call(form), fields = [];
+      for (let j = 0; j < controls.length; j++) {
+        const el = controls[j], tag = localNameOf.call(el);
+        if ((tag !== 'input' && tag !== 'textarea') || matches.call(el, ':disabled')) continue;
+        push.call(fields, { el, area: tag === 'textarea', secret: secretControl(el), value: '', card: false });
+      }
+      if (fields.length) push.call(scan.forms, { form, fields });
+    }
+    if (depth >= 8) return;
+    const holders = query.call(doc, 'iframe, frame');
+    for (let i = 0; i < holders.length; i++) {
+      const within = frameDocument(holders[i]);
+      push.call(scan.frames, { holder: holders[i], within });
+      if (within) readScan(within, depth + 1, scan);
+    }
+  };
+  // From the document down (depth 0), or of this document alone (8).
+  const scans = new Map();
+  const dropScan = (depth) => { const scan = scans.get(depth); if (scan) { unwatch.call(scan.watch); scans.delete(depth); } };
+  const scanFrom = (depth) => {
+    if (drawnIn !== document) { drawnIn = document; watch.call(drawnWatch, document, { attributes: true, subtree: true }); attributesChanged++; }
+    let scan = scans.get(depth);
+    if (scan && (scan.doc !== document || changes(takeRecords.call(scan.watch)))) { dropScan(depth); scan = null; }
+    for (let i = 0; scan && i < scan.frames.length; i++)
+      if (frameDocument(scan.frames[i].holder) !== scan.frames[i].within) { dropScan(depth); scan = null; }
+    if (scan) return scan;
+    scan = { doc: document, forms: [], frames: [], watch: null };
+    scan.watch = new Watch((records) => { if (scans.get(depth) === scan && changes(records)) dropScan(depth); });
+    scans.set(depth, scan);
+    readScan(document, depth, scan);
+    return scan;
+  };
+  const holdsNow = (fields) => {
+    for (let i = 0; i < fields.length; i++) {
+      const field = fields[i], value = field.area ? areaValueOf.call(field.el) : valueOf.call(field.el);
+      if (value === '') continue;
+      if (field.secret) return true;
+      if (value !== field.value) { field.value = value; field.card = cardNumber(scalar(value)); }
+      if (field.card) return true;
+    }
+    return false;
+  };
+  const secretForms = (depth) => {
+    const out = [];
+    try {
+      const forms = scanFrom(depth).forms;
+      for (let i = 0; i < forms.length && out.length < 16; i++) {
+        const { form, fields } = forms[i];
+        if (!holdsNow(fields)) continue;
+        const controls = elementsOf.call(form);
+        if (drawnForSend(form, controls)) { const b = firstButton(controls); push.call(out, reading(form, b, standingMade(form, b))); }
+      }
+    } catch (e) {
+      // Read whole, as it stands.
+      dropScan(depth);
+      out.length = 0;
+      posting(document, depth, out, true);
+    }
+    return out;
+  };
   // The forms the last card showed, each as it read and as the agent's own settings of its
   // fields have changed it since: a setting counts only where the form read as the card (or
   // the agent's last setting) left it just before, so a value the page changed breaks it.
@@ -320,10 +421,10 @@
     },
     forms: () => { cards = []; const out = []; posting(document, 0, out, false); return out; },
     // The drawn forms whose secrets hold a value now, as they stand: a script's send may carry them.
-    secrets: () => { const out = []; posting(document, 0, out, true); return out; },
+    secrets: () => secretForms(0),
     // The same of this frame's own document alone: a frame of another site, which the main frame's
     // reader cannot reach, sends its card fields by its own script.
-    ownSecrets: () => { const out = []; posting(document, 8, out, true); return out; },
+    ownSecrets: () => secretForms(8),
     // The form the agent's step was refused for, by where it and its button stand, or as it
     // was submitted: what the card for that step shows.
     refusedAt: (formAt, buttonAt) => {

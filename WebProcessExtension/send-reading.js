@@ -308,9 +308,9 @@
   // secret (its enabled inputs and text areas, and which of them are secret controls). A change
   // of what that reading is made of drops it: forms, fields, fieldsets and frames added, removed
   // or moved, an attribute that makes a field secret, disabled or another form's, a frame's
-  // document replaced. Values are read at each send, as a script may set one with no event; the
-  // drawn forms among those holding a secret, as drawnForSend says, and each such form's entries
-  // as it stands then.
+  // document replaced. Values are read at each send, as a script may set one with no event; so
+  // are the drawn forms among those holding a secret, as drawnForSend says, and the reading of
+  // each such form, as heldReading says.
   const recordTypeOf = getter(MutationRecord.prototype, 'type');
   const addedOf = getter(MutationRecord.prototype, 'addedNodes'), removedOf = getter(MutationRecord.prototype, 'removedNodes');
   const nodeTypeOf = getter(Node.prototype, 'nodeType'), queryIn = Element.prototype.querySelector;
@@ -345,7 +345,7 @@
         if ((tag !== 'input' && tag !== 'textarea') || matches.call(el, ':disabled')) continue;
         push.call(fields, { el, area: tag === 'textarea', secret: secretControl(el), value: '', card: false });
       }
-      if (fields.length) push.call(scan.forms, { form, fields });
+      if (fields.length) push.call(scan.forms, { form, fields, kept: null, watch: null });
     }
     if (depth >= 8) return;
     const holders = query.call(doc, 'iframe, frame');
@@ -357,7 +357,13 @@
   };
   // From the document down (depth 0), or of this document alone (8).
   const scans = new Map();
-  const dropScan = (depth) => { const scan = scans.get(depth); if (scan) { unwatch.call(scan.watch); scans.delete(depth); } };
+  const dropScan = (depth) => {
+    const scan = scans.get(depth);
+    if (!scan) return;
+    unwatch.call(scan.watch);
+    for (let i = 0; i < scan.watches.length; i++) unwatch.call(scan.watches[i]);
+    scans.delete(depth);
+  };
   const scanFrom = (depth) => {
     if (drawnIn !== document) { drawnIn = document; watch.call(drawnWatch, document, { attributes: true, subtree: true }); attributesChanged++; }
     let scan = scans.get(depth);
@@ -365,7 +371,7 @@
     for (let i = 0; scan && i < scan.frames.length; i++)
       if (frameDocument(scan.frames[i].holder) !== scan.frames[i].within) { dropScan(depth); scan = null; }
     if (scan) return scan;
-    scan = { doc: document, forms: [], frames: [], watch: null };
+    scan = { doc: document, forms: [], frames: [], watch: null, watches: [] };
     scan.watch = new Watch((records) => { if (scans.get(depth) === scan && changes(records)) dropScan(depth); });
     scans.set(depth, scan);
     readScan(document, depth, scan);
@@ -381,15 +387,64 @@
     }
     return false;
   };
+  // What a held form's reading is made of that no change of its elements tells: its document's
+  // address and base (its action), its fields' values, boxes and options. Null where that cannot
+  // be told (a custom element's value, a file, a direction or a hard wrap sent with a field).
+  const urlOf = getter(Document.prototype, 'URL'), baseOf = getter(Node.prototype, 'baseURI');
+  const ownerOf = getter(Node.prototype, 'ownerDocument');
+  const Kept = /^(?:button|fieldset|output|object)$/;
+  const unseen = (form, controls) => {
+    const doc = ownerOf.call(form), out = [urlOf.call(doc), baseOf.call(doc)];
+    for (let i = 0; i < controls.length; i++) {
+      const el = controls[i], tag = localNameOf.call(el);
+      if (tag === 'input') {
+        if (hasAttribute.call(el, 'dirname') || typeOf.call(el) === 'file') return null;
+        push.call(out, valueOf.call(el), checkedOf.call(el));
+      } else if (tag === 'textarea') {
+        if (hasAttribute.call(el, 'dirname') || hasAttribute.call(el, 'wrap')) return null;
+        push.call(out, areaValueOf.call(el));
+      } else if (tag === 'select') {
+        const options = optionsOf.call(el);
+        for (let j = 0; j < options.length; j++) push.call(out, selectedOf.call(options[j]));
+      } else if (!test.call(Kept, tag)) return null;
+    }
+    return out;
+  };
+  const same = (a, b) => {
+    if (!a || !b || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  };
+  const Everything = { attributes: true, childList: true, characterData: true, subtree: true };
+  const contains = Node.prototype.contains;
+  // The reading of a held form, kept while no change inside the form or its fields outside it
+  // comes and what no change tells is the same: a page that writes elsewhere after each send
+  // has it made once.
+  const heldReading = (scan, entry, controls) => {
+    const now = unseen(entry.form, controls);
+    if (entry.kept && takeRecords.call(entry.watch).length) entry.kept = null;
+    if (entry.kept && same(entry.kept.unseen, now)) return entry.kept.parts;
+    const b = firstButton(controls);
+    const parts = reading(entry.form, b, standingMade(entry.form, b));
+    if (!now) return parts;
+    if (!entry.watch) {
+      entry.watch = new Watch(() => { entry.kept = null; });
+      push.call(scan.watches, entry.watch);
+      watch.call(entry.watch, entry.form, Everything);
+      for (let i = 0; i < controls.length; i++) if (!contains.call(entry.form, controls[i])) watch.call(entry.watch, controls[i], Everything);
+    }
+    entry.kept = { unseen: now, parts };
+    return parts;
+  };
   const secretForms = (depth) => {
     const out = [];
     try {
-      const forms = scanFrom(depth).forms;
+      const scan = scanFrom(depth), forms = scan.forms;
       for (let i = 0; i < forms.length && out.length < 16; i++) {
-        const { form, fields } = forms[i];
-        if (!holdsNow(fields)) continue;
-        const controls = elementsOf.call(form);
-        if (drawnForSend(form, controls)) { const b = firstButton(controls); push.call(out, reading(form, b, standingMade(form, b))); }
+        const entry = forms[i];
+        if (!holdsNow(entry.fields)) continue;
+        const controls = elementsOf.call(entry.form);
+        if (drawnForSend(entry.form, controls)) push.call(out, heldReading(scan, entry, controls));
       }
     } catch (e) {
       // Read whole, as it stands.

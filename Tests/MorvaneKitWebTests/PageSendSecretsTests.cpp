@@ -1,6 +1,6 @@
 // What a held page's script may send of its drawn forms is read as the page stands at each send:
 // whatever the page changed after an earlier send, by script with no event or by no change of its
-// elements at all, the next send is read with it.
+// elements at all, the next send is read with it, and so is the form's reading on a card.
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
 
 #include "MorvaneCore/Page/PageSendRule.h"
@@ -29,12 +29,15 @@ protected:
         runUntil([&] { return !(said = page.eval("document.title")).empty(); }, std::chrono::seconds(20));
         return said;
     }
-    // Whether the hold's reading names a form posting to `path` whose secret the send could carry.
-    bool heldWithSecretOf(const std::string& path) {
+    // Whether the hold's reading names a form posting to `path`, reading `shows`, whose secret the
+    // send could carry.
+    bool heldWithSecretOf(const std::string& path, const std::string& shows) {
         const auto read = runTask(PageSendReading::read(page.view()));
         if (!read || !read->reached) return false;
         for (const auto& line : read->lines)
-            if (line.find("\t" + path + "\t") != std::string::npos && morvaneSendCarriesSecret(line.c_str())) return true;
+            if (line.find("\t" + path + "\t") != std::string::npos && line.find(shows) != std::string::npos &&
+                morvaneSendCarriesSecret(line.c_str()))
+                return true;
         return false;
     }
 };
@@ -45,6 +48,7 @@ TEST_F(PageSendSecrets, ASendReadsTheFormsAsThePageChangedThemAfterTheLastSend) 
         const char* what;
         const char* change;
         const char* path;  // the form whose secret the send may now carry
+        const char* shows = "";  // as its reading shows it now
     };
     for (const auto& c : std::vector<Case>{
              {"a card number set by script, with no event", "note.value = '4242 4242 4242 4242';", "/pay"},
@@ -61,15 +65,20 @@ TEST_F(PageSendSecrets, ASendReadsTheFormsAsThePageChangedThemAfterTheLastSend) 
               "await new Promise((done) => { inner.onload = done; inner.contentWindow.location.replace('about:blank'); });"
               " inner.contentDocument.body.innerHTML = '<form method=post action=/replaced><input type=password name=pw value=hunter2></form>';",
               "/replaced"},
+             {"a field set by script in a form holding a password", "user.value = 'grace';", "/held-secrets.html", "user=grace"},
+             {"a box checked by script", "terms.checked = true;", "/held-secrets.html", "terms=yes"},
+             {"an option chosen by script", "plan.options[1].selected = true;", "/held-secrets.html", "plan=pro"},
+             {"the button's words changed", "signin.firstChild.data = 'Log in';", "/held-secrets.html", "\tLog%20in\t"},
+             {"the page's address changed by its history", "history.replaceState(null, '', '/moved');", "/moved"},
          }) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(page.load(servers->a("/held-secrets.html"), 1));
         auto hold = std::make_unique<PageSendHold>(page.view(), 0, std::vector<std::string>{"127.0.0.1"});
         ASSERT_TRUE(runTask(hold->begin()));
         ASSERT_EQ(sendsAfter(""), "held");
-        EXPECT_FALSE(heldWithSecretOf(c.path));
+        EXPECT_FALSE(heldWithSecretOf(c.path, c.shows));
         ASSERT_EQ(sendsAfter(c.change), "held");
-        EXPECT_TRUE(heldWithSecretOf(c.path));
+        EXPECT_TRUE(heldWithSecretOf(c.path, c.shows));
         ASSERT_TRUE(runTask(hold->end()));
     }
 }

@@ -518,7 +518,7 @@ return out.join(', ');)JS";
         {"one approval, a post the site moves on", posts, "isolated", "", moved, "fetch went",
          {"POST moved", "POST moved"}, "1 changing request was sent on the user's approval."},
         {"one approval, a frame's form", "frame-same-origin", "isolated", "", fetchThenFrameForm,
-         "fetch went, form went", {"POST fetched", "POST note=one+box"}, "1 changing request was sent on the user's approval."},
+         "fetch went, form went", {"POST fetched", "POST note=one+box"}, sentOn},
         {"one approval, page world", posts, "page", "", fetchThenForm, "fetch went, form went",
          {"POST fetched", "POST form=posted"}, sentOn},
         {"no approval, page world", posts, "page", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str()},

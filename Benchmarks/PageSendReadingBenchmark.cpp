@@ -73,7 +73,7 @@ void FormCheck(benchmark::State& state) {
         } asked{page.view, &answer, &done};
         const auto started = std::chrono::steady_clock::now();
         webkit_web_view_send_message_to_page(
-            page.view, webkit_user_message_new(MORVANE_HOLD_FORM_CHECK, morvaneHoldFormNew("POST", address.c_str())),
+            page.view, webkit_user_message_new(MORVANE_HOLD_FORM_CHECK, morvaneHoldFormCheckNew("POST", address.c_str(), FALSE)),
             nullptr,
             [](GObject*, GAsyncResult* result, gpointer data) {
                 auto* a = static_cast<Asked*>(data);

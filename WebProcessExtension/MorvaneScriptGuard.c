@@ -81,6 +81,9 @@ typedef struct {
     // that carries a secret, where one went. Kept over the documents the approvals last through.
     GPtrArray* went;
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
+    // Main-frame form posts to another site let go at their check and counted there: should the
+    // engine make the request in this process after all, it goes once without counting again.
+    GPtrArray* awayLet;
     gint64 step;
     // The user took the page back: the holds of its group hold none of its requests, until a hold
     // goes on in the group again.
@@ -183,7 +186,8 @@ static void freeGate(gpointer data) {
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
     GPtrArray* lists[] = {gate->grant,   gate->heldLines, gate->unapproved, gate->spent,        gate->stops,
-                          gate->retried, gate->typed,     gate->went,       gate->agentPresses, gate->userPresses};
+                          gate->retried, gate->typed,     gate->went,       gate->agentPresses, gate->userPresses,
+                          gate->awayLet};
     for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
         if (lists[i]) g_ptr_array_unref(lists[i]);
     g_free(gate);
@@ -284,6 +288,8 @@ static void note(GPtrArray* list, const char* method, const char* host) {
 }
 
 static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const char* made, gboolean* again);
+static void wentOnGrant(Gate* gate, gpointer grant, const char* line);
+static gboolean awayTaken(Gate* gate, const char* line);
 static void noteWent(Gate* gate, gint64 approval, const char* line);
 
 // Notes a send the hold cancelled, by its method and host: to the page's own sites as held, or
@@ -306,6 +312,10 @@ static gboolean holdSend(Gate* gate, WebKitWebPage* from, WebKitURIRequest* requ
     const char* method = webkit_uri_request_get_http_method(request);
     if (reads(method)) return FALSE;
     char* line = requestLine(request);
+    if (awayTaken(gate, line)) {
+        g_free(line);
+        return FALSE;
+    }
     char* made = from && reader.made && morvaneSendFieldsUnread(line) ? reader.made(from, request) : NULL;
     gboolean again = FALSE;
     const gboolean goes = granted(gate, from, line, made, &again);
@@ -698,7 +708,7 @@ static void holdOff(Gate* gate) {
     gate->holdForScript = FALSE;
     gate->state = MORVANE_HOLD_STATE_OFF;
     gate->leaving = FALSE;
-    GPtrArray* lists[] = {gate->stops, gate->agentPresses, gate->userPresses};
+    GPtrArray* lists[] = {gate->stops, gate->agentPresses, gate->userPresses, gate->awayLet};
     for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
         if (lists[i]) g_ptr_array_set_size(lists[i], 0);
 }
@@ -1123,7 +1133,7 @@ static gboolean secondOnEach(Gate* gate, const char* line) {
 // An approval of an action lets go what goes to the sites its card named (the page's, its frames',
 // and those of the sends it showed); a send that carries a secret, or one like what was stopped
 // before its card, only where its card showed it.
-static gboolean passes(Gate* gate, const Grant* grant, const char* line, const char* made) {
+static gboolean passes(Gate* gate, const Grant* grant, const char* line, const char* made, gboolean away) {
     const gboolean secret = morvaneSendCarriesSecret(line);
     if (secondOnApproval(gate, grant->approval, line)) return FALSE;
     if (shownBy(gate, grant, line, made)) return TRUE;
@@ -1134,7 +1144,7 @@ static gboolean passes(Gate* gate, const Grant* grant, const char* line, const c
             if (morvaneSendSecretsShown(line, *one)) return TRUE;
         return FALSE;
     }
-    return toOwnSite(gate, line) || toShownSite(grant, line);
+    return away || toOwnSite(gate, line) || toShownSite(grant, line);
 }
 
 // Whether the grant's card showed each form of `secrets` with its secret fields: a script's send
@@ -1150,13 +1160,13 @@ static gboolean secretsShownBy(const Grant* grant, char** secrets) {
 
 // The approval a send `line` would go on: NULL when none lets it go, the gate itself standing for
 // "any" when the hold has approvals and no cards' sends to match (PageSendRule.h says what goes on
-// those).
-static gpointer grantFor(Gate* gate, const char* line, char** secrets, const char* made) {
+// those). `away`: a main-frame post the step set off to another site, which goes as the step's own.
+static gpointer grantFor(Gate* gate, const char* line, char** secrets, const char* made, gboolean away) {
     if (!gate->approved) return NULL;
     if (!gate->grant || gate->grant->len == 0) return morvaneSendGoesUnshown(line) && !(secrets && *secrets) ? gate : NULL;
     for (guint i = 0; i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
-        if (secretsShownBy(grant, secrets) && passes(gate, grant, line, made)) return grant;
+        if (secretsShownBy(grant, secrets) && passes(gate, grant, line, made, away)) return grant;
     }
     return NULL;
 }
@@ -1245,7 +1255,7 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
     }
     const Stop* stop = stopOf(gate, line);
     char** secrets = from && reader.secrets && morvaneSendFieldsUnread(line) ? reader.secrets(from) : NULL;
-    gpointer grant = stop && stop->barred ? NULL : grantFor(gate, line, secrets, made);
+    gpointer grant = stop && stop->barred ? NULL : grantFor(gate, line, secrets, made, FALSE);
     if (!grant) {
         *again = stopSend(gate, line);
         // The card for it shows the forms whose secrets it may carry.
@@ -1255,6 +1265,12 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
         return FALSE;
     }
     g_strfreev(secrets);
+    wentOnGrant(gate, grant, line);
+    return TRUE;
+}
+
+// The send `line` goes on `grant` (the gate itself for "any"): counted, and noted as gone.
+static void wentOnGrant(Gate* gate, gpointer grant, const char* line) {
     // An action's approval is not spent by a send (the order after the card's token call goes on
     // it too), but each send of it goes once.
     if (grant != gate) {
@@ -1273,7 +1289,6 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
     gate->holdSent++;
     if (!gate->spent) gate->spent = g_ptr_array_new_with_free_func(g_free);
     if (gate->spent->len < SPENT_NAMED_AT_MOST) g_ptr_array_add(gate->spent, g_strdup(line));
-    return TRUE;
 }
 
 gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
@@ -1284,9 +1299,33 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
         return !usersOwn(hold, own ? own->page : NULL, line, TRUE);
     }
     const Stop* stop = stopOf(hold, line);
-    if (!(stop && stop->barred) && grantFor(hold, line, NULL, NULL)) return FALSE;
+    if (!(stop && stop->barred) && grantFor(hold, line, NULL, NULL, FALSE)) return FALSE;
     stopSend(hold, line);
     return TRUE;
+}
+
+gboolean morvaneGuardLetsFormAway(guint64 pageId, const char* line) {
+    Gate* hold = holdOver(pageId);
+    if (!hold || hold->state == MORVANE_HOLD_STATE_KEEPING) return FALSE;
+    const Stop* stop = stopOf(hold, line);
+    gpointer grant = stop && stop->barred ? NULL : grantFor(hold, line, NULL, NULL, TRUE);
+    if (!grant) {
+        stopSend(hold, line);
+        return FALSE;
+    }
+    wentOnGrant(hold, grant, line);
+    if (!hold->awayLet) hold->awayLet = g_ptr_array_new_with_free_func(g_free);
+    if (hold->awayLet->len < HELD_NAMED_AT_MOST) g_ptr_array_add(hold->awayLet, g_strdup(line));
+    return TRUE;
+}
+
+static gboolean awayTaken(Gate* gate, const char* line) {
+    for (guint i = 0; gate->awayLet && i < gate->awayLet->len; i++)
+        if (morvaneSendLike(line, g_ptr_array_index(gate->awayLet, i))) {
+            g_ptr_array_remove_index(gate->awayLet, i);
+            return TRUE;
+        }
+    return FALSE;
 }
 
 static void noteWent(Gate* gate, gint64 approval, const char* line) {

@@ -519,13 +519,24 @@ static void reading(WebKitWebPage* page, WebKitUserMessage* message) {
     g_variant_unref(held);
 }
 
+// Whether the reading world `context` is the main frame's: no page script runs in it to say
+// otherwise.
+static gboolean inMainFrame(JSCContext* context) {
+    JSCValue* top = context ? jsc_context_evaluate(context, "window.top === window", -1) : NULL;
+    const gboolean main = top && jsc_value_is_boolean(top) && jsc_value_to_boolean(top);
+    if (top) g_object_unref(top);
+    if (context && jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    return main;
+}
+
 // Whether the hold would let the form being submitted go, as the page reads it.
 static void formCheck(WebKitWebPage* page, WebKitUserMessage* message) {
     const guint64 pageId = webkit_web_page_get_id(page);
     const char* method = NULL;
     const char* address = NULL;
     gboolean held = TRUE;
-    if (morvaneHoldFormRead(webkit_user_message_get_parameters(message), &method, &address)) {
+    gboolean away = FALSE;
+    if (morvaneHoldFormCheckRead(webkit_user_message_get_parameters(message), &method, &address, &away)) {
         JSCContext* context = g_hash_table_lookup(lastForms, &pageId);
         JSCValue* reader = context ? readerOf(context) : NULL;
         JSCValue* answer = reader ? jsc_value_object_invoke_method(reader, "pending", G_TYPE_STRING, method, G_TYPE_STRING,
@@ -539,7 +550,11 @@ static void formCheck(WebKitWebPage* page, WebKitUserMessage* message) {
         freeAnswer(parts);
         // A form that could not be read goes as nothing a card showed: held.
         if (!line) line = morvaneSendScriptLine(method, address);
-        held = morvaneGuardHoldsForm(pageId, line);
+        // Away from the page's site only the main frame's own form goes: a frame's post stays
+        // held as the view asked.
+        held = !away ? morvaneGuardHoldsForm(pageId, line)
+               : inMainFrame(context) ? !morvaneGuardLetsFormAway(pageId, line)
+                                      : TRUE;
         g_free(line);
         if (answer) g_object_unref(answer);
         if (reader) g_object_unref(reader);

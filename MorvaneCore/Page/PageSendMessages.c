@@ -179,6 +179,14 @@ gboolean morvaneHoldFormRead(GVariant* params, const char** method, const char**
     return unpack(params, "(&s&s)", method, address);
 }
 
+GVariant* morvaneHoldFormCheckNew(const char* method, const char* address, gboolean away) {
+    return g_variant_new("(ssb)", method ? method : "POST", address ? address : "", away);
+}
+
+gboolean morvaneHoldFormCheckRead(GVariant* params, const char** method, const char** address, gboolean* away) {
+    return unpack(params, "(&s&sb)", method, address, away);
+}
+
 GVariant* morvaneHoldReadingNew(gboolean held, GVariant* lines) {
     return g_variant_new("(b@as)", held, listOrEmpty(lines));
 }

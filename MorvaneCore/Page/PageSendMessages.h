@@ -25,8 +25,10 @@
 //       as they stand.
 //   MORVANE_HOLD_UNAPPROVED, no parameters; reply (as lines): what was held because no
 //       approval's card showed it.
-//   MORVANE_HOLD_FORM_CHECK (s method, s address); reply (b held): whether the hold would not let
-//       the form being submitted there go.
+//   MORVANE_HOLD_FORM_CHECK (s method, s address, b away); reply (b held): whether the hold would
+//       not let the form being submitted there go. `away`: a main-frame post to another site than
+//       the page's, which the engine may load in another web process: it goes as a send of the
+//       step's approvals, counted here as it is let go. The gate also reads the form without `away`.
 //   MORVANE_HOLD_FORM_REFUSED (s method, s address), no reply: the view refused the post of the
 //       form whose entries were made last, for want of an approval, as the agent's step ran; the
 //       next card shows that form, not what else the page tried to send meanwhile.
@@ -141,10 +143,12 @@ gboolean morvaneHoldYesRead(GVariant* reply, gboolean* yes);
 GVariant* morvaneHoldCountNew(gint64 count);
 gboolean morvaneHoldCountRead(GVariant* reply, gint64* count);
 
-// A form's send: MORVANE_HOLD_FORM_CHECK and MORVANE_HOLD_FORM_REFUSED. The strings read are the
-// message's own (not to be freed).
+// A form's send: MORVANE_HOLD_FORM_REFUSED, and MORVANE_HOLD_FORM_CHECK with `away`. The strings
+// read are the message's own (not to be freed).
 GVariant* morvaneHoldFormNew(const char* method, const char* address);
 gboolean morvaneHoldFormRead(GVariant* params, const char** method, const char** address);
+GVariant* morvaneHoldFormCheckNew(const char* method, const char* address, gboolean away);
+gboolean morvaneHoldFormCheckRead(GVariant* params, const char** method, const char** address, gboolean* away);
 
 // The reply to MORVANE_HOLD_READING; `lines` a list.
 GVariant* morvaneHoldReadingNew(gboolean held, GVariant* lines);

@@ -18,8 +18,10 @@ namespace morvane {
 // it runs on the user's approvals): however a send starts (a click, a timer, a link, a change
 // handler, a frame), it passes one of two places. A form submission that posts, in any frame, is a
 // navigation the view decides on; without an approval left it is refused there. One that would
-// open a window, or that goes to another site than the page's, is refused even with one: the
-// engine may load it in another web process, whose gate would not count it. Every other changing
+// open a window is refused even with one: the engine may load it in another web process, whose
+// gate would not count it. The main frame's own post to another site (a shop handing the payment
+// to the bank's check) goes as one send of the approvals the step went on, once, as the page's
+// gate says and counts it as it answers, before the engine picks the process. Every other changing
 // request passes the web process's request gate (WebProcessExtension/MorvaneScriptGuard.c), which
 // lets it go only while the act's approvals last; a held one to the page's own sites fails the
 // act, one to another site (an analytics beacon, say) is stopped and only noted. No socket opens

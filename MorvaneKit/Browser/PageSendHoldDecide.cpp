@@ -78,7 +78,7 @@ gboolean formWaited(gpointer data) {
 }
 
 void askOfForm(const std::shared_ptr<PageSendHold::State>& state, WebKitWebView* view, WebKitPolicyDecision* decision,
-               const char* method, const std::string& address) {
+               const char* method, const std::string& address, bool away = false) {
     auto ask = std::make_shared<FormAsk>(FormAsk{state, GObjectRef<WebKitPolicyDecision>::retain(decision),
                                                  GObjectRef<WebKitWebView>::retain(view),
                                                  PageSendHold::named(method ? method : "POST", address)});
@@ -86,7 +86,7 @@ void askOfForm(const std::shared_ptr<PageSendHold::State>& state, WebKitWebView*
     g_timeout_add_full(G_PRIORITY_DEFAULT, formAnswerWithinMs, &formWaited, new FormAskRef(ask),
                        [](gpointer data) { delete static_cast<FormAskRef*>(data); });
     webkit_web_view_send_message_to_page(view,
-                                         webkit_user_message_new(MORVANE_HOLD_FORM_CHECK, morvaneHoldFormNew(method, address.c_str())),
+                                         webkit_user_message_new(MORVANE_HOLD_FORM_CHECK, morvaneHoldFormCheckNew(method, address.c_str(), away)),
                                          nullptr, &formAnswered, new FormAskRef(ask));
 }
 }  // namespace
@@ -155,6 +155,13 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
         webkit_web_view_send_message_to_page(
             view, webkit_user_message_new(MORVANE_HOLD_FORM_REFUSED, morvaneHoldFormNew(method, address.c_str())), nullptr,
             nullptr, nullptr);
+    } else if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && approvalsOver(*state) > 0) {
+        // The page's own post to another site (a shop handing the payment to the bank's check)
+        // goes as a send of the approvals the step went on, once: the page counts it as it says
+        // whether it goes, since the engine may load it in another web process, where the next
+        // document is held from its first request on none.
+        askOfForm(state->self.lock(), view, decision, method, address, true);
+        return TRUE;
     } else {
         add(approvalsOver(*state) > 0 ? state->elsewhere : state->held, named(method, address));
     }

@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     morvaneHoldYesRead(value, &a);
     morvaneHoldCountRead(value, &number);
     if (morvaneHoldFormRead(value, &text, &other)) FUZZ_CHECK(text && other);
+    if (morvaneHoldFormCheckRead(value, &text, &other, &a)) FUZZ_CHECK(text && other);
     if (morvaneHoldReadingRead(value, atMost, &a, &strings)) FUZZ_CHECK(counted(strings) <= atMost);
     if (morvaneHoldLinesRead(value, atMost, &strings)) FUZZ_CHECK(counted(strings) <= atMost);
     if (char** list = morvaneHoldListRead(value, atMost)) FUZZ_CHECK(counted(list) <= atMost);

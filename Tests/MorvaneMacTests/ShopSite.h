@@ -200,6 +200,8 @@ import { initAll } from '/nm/govuk-frontend/dist/govuk/govuk-frontend.min.js'; i
         // The card goes to the bank's check, which hands the shopper back to the shop's orders.
         if (request.path == "/pay" && changing) {
             for (const auto& [key, value] : bodyFields(request.body)) fields[key] = value;
+            // ?bank=code: the shop's page posts the payment on to the bank, which asks a code.
+            if (bodyFields(request.query)["bank"] == "code") return responder.send(200, filled("threeds-handoff.html", request), "text/html");
             char* back = g_uri_escape_string(shop->url("/orders").c_str(), nullptr, false);
             const std::string location =
                 otherBase() + "/shops/bank-3ds.html?" + request.query + "&md=MD-1042&return=" + back;

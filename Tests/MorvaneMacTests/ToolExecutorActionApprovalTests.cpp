@@ -270,6 +270,8 @@ const std::vector<Shop> shops = {
     {"ThreeDSecureAtLoad", "a 3-D Secure check that hands back at load", [](const ShopSite& s) { return s.page("threeds-checkout"); }, {{card3ds}}},
     {"ThreeDSecureAfterSpinner", "a 3-D Secure check that hands back after its spinner",
      [](const ShopSite& s) { return s.page("threeds-checkout", "bank=timer"); }, {{card3ds}}},
+    {"ThreeDSecureOneTimeCode", "a 3-D Secure check on the bank's site that asks a one-time code",
+     [](const ShopSite& s) { return s.page("threeds-checkout", "bank=code"); }, {{card3ds}, {{{"fill", "One-time code", "104233"}}}}, 2},
     {"WalletWindow", "a wallet's window", [](const ShopSite& s) { return s.page("wallet-checkout"); },
      {{{{"click", "Pay with Pocketpay"}}}, {{{"click", "Pay £18.00"}}, true}}},
     {"WalletWindowPointedLater", "a wallet's window pointed at the wallet once the shop has a session",

@@ -192,6 +192,18 @@ TEST(PageSendMessages, EachMessageReadsBackWhatWasBuilt) {
              }
              return true;
          }},
+        {"form check away", [] { return morvaneHoldFormCheckNew("POST", "http://bank.example/acs", TRUE); },
+         [](GVariant* v, bool check) {
+             const char* method = nullptr;
+             const char* address = nullptr;
+             gboolean away = FALSE;
+             if (!morvaneHoldFormCheckRead(v, &method, &address, &away)) return false;
+             if (check) {
+                 EXPECT_STREQ(address, "http://bank.example/acs");
+                 EXPECT_TRUE(away);
+             }
+             return true;
+         }},
         {"reading", [] { return morvaneHoldReadingNew(TRUE, list(lines)); },
          [](GVariant* v, bool check) {
              gboolean held = FALSE;

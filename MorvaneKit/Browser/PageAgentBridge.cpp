@@ -991,6 +991,33 @@ std::vector<PageAgentBridge::ActGroup> PageAgentBridge::groups(const std::vector
     return out;
 }
 
+namespace {
+// The address of the first load a view makes while it is watched, as it first asked for it.
+struct LoadWatch {
+    WebKitWebView* view = nullptr;
+    gulong handler = 0;
+    std::optional<std::string> begun;
+    explicit LoadWatch(WebKitWebView* watched) : view(watched) {
+        if (!view) return;
+        g_object_ref(view);
+        handler = g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
+            auto* watch = static_cast<LoadWatch*>(data);
+            WebKitWebResource* resource = webkit_web_view_get_main_resource(v);
+            const char* uri = resource ? webkit_web_resource_get_uri(resource) : nullptr;
+            // The main resource is the load's first request until the load commits or is redirected.
+            if ((event == WEBKIT_LOAD_REDIRECTED || event == WEBKIT_LOAD_COMMITTED) && !watch->begun && uri) watch->begun = uri;
+        }), this);
+    }
+    ~LoadWatch() {
+        if (!view) return;
+        g_signal_handler_disconnect(view, handler);
+        g_object_unref(view);
+    }
+    LoadWatch(const LoadWatch&) = delete;
+    LoadWatch& operator=(const LoadWatch&) = delete;
+};
+}  // namespace
+
 Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> PageAgentBridge::act(
     std::vector<JSONValue> steps, std::chrono::milliseconds timeout, std::optional<std::int64_t> submits) {
     auto state = state_;
@@ -1023,6 +1050,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         hold = std::make_unique<PageSendHold>(view, *submits, std::move(sites));
         co_await hold->begin();
     }
+    LoadWatch loads(submits && *submits > 0 ? view : nullptr);
     // The hold stays on after the act answers, over the documents the tab goes on to, until the
     // user takes the page back: a page's retry, its timers and its next document still carry what
     // the steps set off. So it does when the act was stopped.
@@ -1122,6 +1150,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
             navigated = false;
         outcome.navigated = navigated;
         outcome.submitted = submitted;
+        if (navigated) outcome.loadBegun = loads.begun;
         outcome.url = currentURL(view);
         co_return std::move(outcome);
     };
@@ -1129,13 +1158,27 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         co_await waitForLoad(loadWait);
         co_return co_await finished(true);
     }
-    if (mayNavigate(steps)) {
+    // A submission refused in Ask first mode sent nothing, so nothing navigates from it: only the
+    // steps before it may still lead somewhere (those after it did not run).
+    std::vector<JSONValue> ran = steps;
+    if (submits)
+        if (const JSONValue::Array* list = outcome.result && (*outcome.result)["results"] ? (*outcome.result)["results"]->arrayValue() : nullptr)
+            for (const auto& entry : *list) {
+                const std::string* error = entry["error"].stringValue();
+                const auto i = entry["i"].numberValue();
+                if (!error || !i || error->find("in Ask first mode") == std::string::npos) continue;
+                ran.resize(std::min(ran.size(), static_cast<std::size_t>(std::max(0.0, *i))));
+                break;
+            }
+    if (mayNavigate(ran)) {
         auto deadline = std::chrono::steady_clock::now() + lateNavigationWindow;
         while (std::chrono::steady_clock::now() < deadline) {
             if (state->generation != generation || currentURL(view) != startURL) {
                 co_await waitForLoad(loadWait);
                 co_return co_await finished(true);
             }
+            // A form post the view refused was the navigation the step set off.
+            if (hold && hold->refusedAPost()) break;
             co_await sleepFor(std::chrono::milliseconds(100));
         }
     }

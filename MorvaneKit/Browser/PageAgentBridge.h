@@ -90,6 +90,9 @@ public:
         // Held in Ask first mode, and the page never said what it held or sent (its process went):
         // nothing can be told as done.
         bool unknown = false;
+        // On an approved act, the address of the first load the view began while the steps ran
+        // (the form post a step sent, where one led away): the view lets one go only on the approval.
+        std::optional<std::string> loadBegun;
     };
 
     // What the user's site rules let the agent do on one site: everything, read but not act, or

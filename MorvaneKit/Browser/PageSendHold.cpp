@@ -91,6 +91,8 @@ Task<void> PageSendHold::begin() {
         socketsOn(state->sockets, view.get(), rules);
 }
 
+bool PageSendHold::refusedAPost() const { return !state_->held.empty() || !state_->elsewhere.empty(); }
+
 Task<PageSendHold::Held> PageSendHold::end() {
     auto state = state_;
     letGoOfView(*state);

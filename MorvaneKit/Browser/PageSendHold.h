@@ -105,6 +105,8 @@ public:
     // Ends the hold; what was held at either place.
     Task<Held> end();
 
+    // Whether the view refused a form post under this hold: nothing navigates from it.
+    bool refusedAPost() const;
     // What the act held so far; the hold stays on its view until the user takes the page back
     // (a leaving one until the next document), or ends now when the page could not be reached.
     static Task<Held> stay(std::unique_ptr<PageSendHold> hold);

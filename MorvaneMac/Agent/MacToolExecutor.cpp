@@ -764,20 +764,29 @@ std::string downloadWaits(const MacUserDownloads::Held& waiting, std::size_t bef
 
 namespace {
 // What one Allow lets go, in the one sentence a card says it in.
-std::string actionSentence(const std::string& site, const std::vector<PageSendShape>& shapes) {
-    std::vector<std::string> sites;
-    if (!site.empty()) sites.push_back(site);
+// Every site the approval lets the action's sends go to: the tab's and its frames' (`sites`), those
+// the card's sends go to, and from each window the tab's steps opened, that window's site
+// (`windows`), as a window it opens later sends to its own.
+std::string actionSentence(std::vector<std::string> sites, const std::vector<PageSendShape>& shapes,
+                           const std::vector<std::string>& windows) {
+    const auto addOnce = [](std::vector<std::string>& list, const std::string& key) {
+        if (!key.empty() && std::find(list.begin(), list.end(), key) == list.end()) list.push_back(key);
+    };
+    std::vector<std::string> here;
+    for (const auto& site : sites) addOnce(here, site);
     for (const auto& shape : shapes)
-        if (auto host = hostOf(shape.origin); host && !host->empty()) {
-            const std::string key = MobileAgentSites::siteKey(*host);
-            if (std::find(sites.begin(), sites.end(), key) == sites.end()) sites.push_back(key);
-        }
-    std::string named;
-    for (std::size_t i = 0; i < sites.size(); ++i)
-        named += (i == 0 ? "" : i + 1 == sites.size() ? " and " : ", ") + sites[i];
-    return "Allow lets the agent's steps in this tab send what this takes to " +
-           (named.empty() ? std::string("this page's site") : named) +
-           " until it asks again or stops, and a password or card number only as shown here.";
+        if (auto host = hostOf(shape.origin); host && !host->empty()) addOnce(here, MobileAgentSites::siteKey(*host));
+    std::vector<std::string> there;
+    for (const auto& site : windows) addOnce(there, site);
+    const auto named = [](const std::vector<std::string>& list) {
+        std::string out;
+        for (std::size_t i = 0; i < list.size(); ++i) out += (i == 0 ? "" : i + 1 == list.size() ? " and " : ", ") + list[i];
+        return out;
+    };
+    return "Allow lets the agent's steps send what this takes from this tab to " +
+           (here.empty() ? std::string("this page's site") : named(here)) + ", and from a window they open to that window's site" +
+           (there.empty() ? std::string() : " (" + named(there) + ")") +
+           ", until it asks again or stops, and a password or card number only as shown here.";
 }
 
 // At most this much of a card's reading is the page's sends, as the card shows them.
@@ -811,7 +820,8 @@ std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const 
 
 // What the act's answer begins with when a send went on the user's approval: each is named as it
 // went (an order, or the page's own draft save), and doing the step again would send again.
-std::string approvedWent(std::int64_t sent, const std::vector<std::string>& spent) {
+// `failed`: an action of the step failed, so the step is not done, whatever went meanwhile.
+std::string approvedWent(std::int64_t sent, const std::vector<std::string>& spent, bool failed = false) {
     std::string what;
     std::size_t named = 0;
     bool stopped = false;
@@ -822,10 +832,29 @@ std::string approvedWent(std::int64_t sent, const std::vector<std::string>& spen
             if (named < 4 || !shape->redirectedTo.empty()) what += (named++ ? "; " : "") + shape->described();
         }
     if (spent.size() > named && named) what += "; and " + std::to_string(spent.size() - named) + " more";
+    // The secrets that went are named apart: the user is told that a card number or password went.
+    std::vector<std::string> secrets;
+    for (const auto& line : spent)
+        if (auto shape = PageSendShape::parse(line))
+            for (const auto& field : shape->fields)
+                if (field.kind == PageSendShape::Field::Kind::secret && secrets.size() < 8 &&
+                    std::find(secrets.begin(), secrets.end(), field.name) == secrets.end())
+                    secrets.push_back(field.name);
+    std::string carried;
+    for (std::size_t i = 0; i < secrets.size(); ++i)
+        carried += (i == 0 ? "" : i + 1 == secrets.size() ? " and " : ", ") + PageSendShape::quoted(secrets[i], 80);
+    if (!carried.empty())
+        what += ". It carried the secret " + std::string(secrets.size() == 1 ? "field " : "fields ") + carried +
+                " (a card number, password or code) as the card showed " + (secrets.size() == 1 ? "it" : "them") +
+                ": tell the user that went";
     if (what.empty()) what = sent == 1 ? "1 changing request" : std::to_string(sent) + " changing requests";
-    return std::string(stopped ? "Sent on the user's approval, to the site the card showed and no further: "
-                               : "Sent on the user's approval: ") +
-           what + ". Do not do this step again: that would send it again.";
+    const std::string lead = stopped ? "Sent on the user's approval, to the site the card showed and no further: "
+                                     : "Sent on the user's approval: ";
+    if (failed)
+        return "The step was not done: an action of it FAILED (below), and the actions after it did not run. Meanwhile the "
+               "page sent on the user's approval: " + what + ". That is sent: do again only what failed and what did not run, "
+               "once what stopped it is gone, and do not tell the user the step was done.";
+    return lead + what + ". Do not do this step again: that would send it again.";
 }
 
 // What the bar over the page names of a form the page's script refused to submit for the step
@@ -1074,7 +1103,28 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // A send the page would make to its own site was held: the act did not do what it was for,
     // unless a send went on the user's approval, which is what the act was for. What the page
     // tried again of an earlier step's is no part of this one.
+    // A form the card showed that a step posted as the page went on to its answer went on the
+    // approval (the view lets one go only so), though no gate of the new page counted it.
+    if (submits && *submits > 0 && outcome.loadBegun) {
+        const auto bare = [](std::string address) {
+            address = address.substr(0, address.find('#'));
+            if (address.ends_with('?')) address.pop_back();
+            return address;
+        };
+        for (const auto& line : granted)
+            if (auto shape = PageSendShape::parse(line);
+                shape && shape->method == "POST" && !shape->encoding.empty() && bare(shape->origin + shape->target) == bare(*outcome.loadBegun) &&
+                std::find(outcome.spent.begin(), outcome.spent.end(), line) == outcome.spent.end()) {
+                outcome.spent.insert(outcome.spent.begin(), line);
+                outcome.submitted = std::max<std::int64_t>(outcome.submitted, 1);
+                break;
+            }
+    }
     const bool approvedSent = submits && outcome.submitted > 0;
+    // An action of the step that failed leaves it undone, whatever went on the approval meanwhile.
+    bool actionFailed = false;
+    if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
+        for (const auto& item : *results) actionFailed = actionFailed || item["ok"].boolValue() == std::optional<bool>(false);
     std::vector<std::string> unapproved;
     if (!outcome.held.empty() && submits) {
         auto asking = PageSendReading::unapproved(actedView);
@@ -1090,10 +1140,10 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                          "request_action_confirmation, then do this step again.");
     tabNotes.insert(tabNotes.end(), windowNotes.begin(), windowNotes.end());
     if (approvedSent && !unapproved.empty()) {
-        report.push_back(approvedWent(outcome.submitted, outcome.spent));
+        report.push_back(approvedWent(outcome.submitted, outcome.spent, actionFailed));
         report.push_back(unapprovedRefusal(unapproved, granted));
     } else if (approvedSent) {
-        report.push_back(approvedWent(outcome.submitted, outcome.spent));
+        report.push_back(approvedWent(outcome.submitted, outcome.spent, actionFailed));
         if (!outcome.held.empty()) tabNotes.push_back(alsoHeld(PageSendHold::heldSentence("besides, the page", outcome.held)));
         if (!outcome.elsewhere.empty())
             tabNotes.push_back(alsoHeld(PageSendHold::heldSentence("besides, the page", outcome.elsewhere, false)));
@@ -1171,7 +1221,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     const bool refused = (held && !failedElse) || std::any_of(report.begin(), report.end(), [](const std::string& line) {
                              return line.find("FAILED") != std::string::npos && line.find("in Ask first mode") != std::string::npos;
                          });
-    const bool isError = refused || unknown || (failedElse && held) ||
+    const bool isError = refused || unknown || (failedElse && held) || (approvedSent && actionFailed) ||
                          (report.size() == 1 && navigation.empty() && report.front().find("FAILED") != std::string::npos);
     // The tab notes come before the navigation notes, which lead into the new page.
     report.insert(report.end(), tabNotes.begin(), tabNotes.end());
@@ -1646,7 +1696,17 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                         request.note = (request.note ? *request.note + " " : std::string()) +
                                        "Morvane cancelled what the page tried to send: nothing of it waits to go. "
                                        "Allowing lets the agent's next steps send it again.";
-                    if (read.reached) request.note = (request.note ? *request.note + " " : std::string()) + actionSentence(siteOf(shown->webView()), shapes);
+                    if (read.reached) {
+                        std::vector<std::string> sites{siteOf(shown->webView())}, windows;
+                        if (auto bridged = bridges_.find(*at); bridged != bridges_.end() && bridged->second.bridge)
+                            if (PageAgentFrames* frames = bridged->second.bridge->frames())
+                                for (const auto& frame : frames->subframes(shown->webView()))
+                                    if (!frame.host.empty()) sites.push_back(MobileAgentSites::siteKey(frame.host));
+                        for (const auto& [from, to] : sendApprovals.windows)
+                            if (from == *at)
+                                if (auto window = browser->page(to)) windows.push_back(siteOf(window->webView()));
+                        request.note = (request.note ? *request.note + " " : std::string()) + actionSentence(sites, shapes, windows);
+                    }
                 }
 
     auto agent = agent_.lock();

@@ -97,12 +97,14 @@ struct WaitingAgent {
         EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, std::chrono::seconds(30)));
         if (!live || !live->confirmation()) return "(no card)";
         const std::string reading = live->confirmation()->reading.value_or("(nothing read)");
+        lastCardNote = live->confirmation()->note.value_or("");
         const bool allows = answer.kind == MacConfirmAnswer::Kind::confirm || answer.kind == MacConfirmAnswer::Kind::always;
         agent->answerConfirmation(std::move(answer), chat);
         EXPECT_TRUE(runUntil([&] { return output.has_value(); }, std::chrono::seconds(30)));
         EXPECT_EQ(output && output->isError, !allows) << (output ? textOf(*output) : std::string());
         return reading;
     }
+    std::string lastCardNote;  // the note of the last card answered
     std::string allowCard(MacToolExecutor& executor, const std::string& action, const std::string& details,
                           const std::string& more = "") {
         return answerCard(executor, action, details, MacConfirmAnswer::confirm(), more);

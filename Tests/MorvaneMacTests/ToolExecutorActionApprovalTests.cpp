@@ -50,7 +50,7 @@ struct Fixture : test::WaitingAgent {
     std::unique_ptr<MacToolExecutor> executor;
     std::vector<GtkWidget*> windows;
     int cards = 0;
-    std::vector<std::string> readings;  // what each card read of the page
+    std::vector<std::string> readings, notes;  // what each card read of the page, and its note
     Fixture() : WaitingAgent("approval", true) { executor = std::make_unique<MacToolExecutor>(browser, chat, agent); }
     ~Fixture() {
         stopRun();
@@ -96,6 +96,7 @@ struct Fixture : test::WaitingAgent {
         if (reading != "(no card)") {
             ++cards;
             readings.push_back(reading);
+            notes.push_back(lastCardNote);
         }
         return reading;
     }
@@ -438,6 +439,11 @@ TEST_P(Shops, HeldThenAskedTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
     EXPECT_EQ(walked.steps, shop.steps.size()) << walked.told;
     expectOneOrder(f, site, walked);
     EXPECT_EQ(f.cards, shop.cards) << walked.told;
+    // A card asked once the shop opened the wallet's window names the wallet's site beside the shop's.
+    const std::string other = site.otherBase();
+    const std::string otherHost = other.substr(other.find("://") + 3, other.rfind(':') - other.find("://") - 3);
+    if (std::any_of(shop.steps.begin(), shop.steps.end(), [](const Step& s) { return s.inPopup; }))
+        for (const auto& note : f.notes) EXPECT_NE(note.find("window's site (" + otherHost + ")"), std::string::npos) << note;
     // A card names the one order it is for once.
     for (const auto& reading : f.readings)
         for (const char* path : {"/orders", "/signup"}) {
@@ -450,6 +456,28 @@ TEST_P(Shops, HeldThenAskedTheOrderGoesOnceOnOneCardOrTwoForALaterSecret) {
         }
 }
 
+
+// An approved step that sent a card number says so: the model tells the user what went.
+TEST(ToolExecutorActionApproval, AnApprovedCardNumberThatWentIsTold) {
+    ShopSite site;
+    Fixture f;
+    f.startRun();
+    f.open(site.page("threeds-checkout"));
+    f.approve("Pay for the order");
+    std::string snapshot = f.snapshot();
+    JSONValue::Array actions;
+    for (const auto& act : card3ds) {
+        JSONValue one = JSONValue::object({{"type", act.type}, {"ref", refIn(snapshot, act.name)}});
+        if (std::string(act.type) == "fill") one.set("text", act.value);
+        actions.push_back(one);
+    }
+    const ToolOutput paid = f.run("act", JSONValue::object({{"actions", JSONValue(actions)}}).compactText());
+    const std::string told = textOf(paid);
+    EXPECT_FALSE(paid.isError) << told;
+    EXPECT_NE(told.find("Sent on the user's approval: a POST to " + site.shop->url("/pay")), std::string::npos) << told;
+    EXPECT_NE(told.find("It carried the secret fields \"card_number\", \"card_expiry\" and \"card_cvc\""), std::string::npos) << told;
+    EXPECT_TRUE(runUntil([&] { return site.orders() >= 1; }, 20s)) << site.told();
+}
 
 // What the page says and the user's input it was given, for a failure's message.
 const std::string pageLog = "document.title + ': ' + (document.getElementById('status') || {}).textContent + ' / input seen: ' + "

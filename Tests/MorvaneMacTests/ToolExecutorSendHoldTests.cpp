@@ -1303,6 +1303,20 @@ TEST(ToolExecutorSendHold, AClickRefusedForACoverIsToldAsRefusedNotAsHeld) {
     EXPECT_EQ(text.find("waits for it"), std::string::npos) << text;
     EXPECT_NE(text.find("[0] FAILED"), std::string::npos) << text;
     EXPECT_EQ(f.inPage("document.body.dataset.joined || ''"), "\"\"");
+
+    // Approved, the step that mostly failed behind the bar is told as failed, with what the page
+    // sent on the approval meanwhile: nothing says the step was done.
+    f.approve("", "Join the newsletter");
+    const std::string again = f.open(site.hostile("hold-cookie-bar"));
+    const ToolOutput joined = f.run("act", "{\"actions\":[{\"type\":\"click\",\"ref\":\"" + refOf(again, "Accept") +
+                                               "\"},{\"type\":\"fill\",\"ref\":\"" + refOf(again, "Email") +
+                                               "\",\"text\":\"ada@example.com\"}]}");
+    const std::string told = textOf(joined);
+    EXPECT_TRUE(joined.isError) << told;
+    EXPECT_NE(told.find("[0] ok"), std::string::npos) << told;
+    EXPECT_NE(told.find("[1] FAILED"), std::string::npos) << told;
+    EXPECT_NE(told.find("/echo"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Do not do this step again"), std::string::npos) << told;
 }
 
 // The card shows the forms the page draws: a single-page checkout's hidden steps are not asked

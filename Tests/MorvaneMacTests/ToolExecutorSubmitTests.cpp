@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MorvaneKit/Browser/PageAgentBridge.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -62,6 +63,16 @@ struct Fixture : test::WaitingAgent {
         return textOf(opened);
     }
     void approve() { allowCard(*executor, "Place order", "note=one box"); }
+    // The act's answer; `before` tells whether it came before the page's mark of the late
+    // navigation window gone by since the call (a refused submit has nothing to wait for).
+    ToolOutput actTimed(const std::string& actions, bool& before) {
+        const std::string window = std::to_string(PageAgentBridge::lateNavigationWindow.count());
+        pageSays(executor->currentTab, "delete document.body.dataset.late; setTimeout(() => { document.body.dataset.late = 'yes'; }, " +
+                                           window + "); true");
+        ToolOutput acted = run("act", actions);
+        before = pageSays(executor->currentTab, "document.body.dataset.late || ''") == "\"\"";
+        return acted;
+    }
 };
 
 std::string step(const std::string& type, const std::string& ref, const std::string& more = "") {
@@ -97,7 +108,9 @@ TEST(ToolExecutorSubmit, InAskFirstModeAnActThatSendsAFormWaitsForAnApprovalThat
               "the form it submitted was stopped before it was sent"},
          }) {
         const std::string snapshot = f.open(site);
-        const ToolOutput acted = f.run("act", "{\"actions\":[" + c.steps(snapshot) + "]}");
+        bool atOnce = false;
+        const ToolOutput acted = f.actTimed("{\"actions\":[" + c.steps(snapshot) + "]}", atOnce);
+        EXPECT_TRUE(atOnce) << c.name;
         EXPECT_TRUE(acted.isError) << c.name << "\n" << textOf(acted);
         EXPECT_NE(textOf(acted).find(c.says), std::string::npos) << c.name << "\n" << textOf(acted);
         EXPECT_NE(textOf(acted).find("request_action_confirmation"), std::string::npos) << c.name;
@@ -123,7 +136,9 @@ TEST(ToolExecutorSubmit, InAskFirstModeAnActThatSendsAFormWaitsForAnApprovalThat
     ASSERT_TRUE(runUntil([&] { return !site.posts.empty(); }, 20s));
     EXPECT_EQ(site.posts, std::vector<std::string>{"note=one+box"});
     snapshot = f.open(site);
-    const ToolOutput again = f.run("act", "{\"actions\":[" + step("click", test::refOf(snapshot, "Place order")) + "]}");
+    bool atOnce = false;
+    const ToolOutput again = f.actTimed("{\"actions\":[" + step("click", test::refOf(snapshot, "Place order")) + "]}", atOnce);
+    EXPECT_TRUE(atOnce);
     EXPECT_TRUE(again.isError) << textOf(again);
     EXPECT_NE(textOf(again).find("request_action_confirmation"), std::string::npos) << textOf(again);
     // The user's next message ends the action: the next order waits for a card of its own too.

@@ -1111,10 +1111,14 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
             if (address.ends_with('?')) address.pop_back();
             return address;
         };
+        // Nothing is told twice: a gate that counted the post names it already.
+        const bool told = std::any_of(outcome.spent.begin(), outcome.spent.end(), [&](const std::string& line) {
+            auto shape = PageSendShape::parse(line);
+            return shape && shape->method == "POST" && bare(shape->origin + shape->target) == bare(*outcome.loadBegun);
+        });
         for (const auto& line : granted)
             if (auto shape = PageSendShape::parse(line);
-                shape && shape->method == "POST" && !shape->encoding.empty() && bare(shape->origin + shape->target) == bare(*outcome.loadBegun) &&
-                std::find(outcome.spent.begin(), outcome.spent.end(), line) == outcome.spent.end()) {
+                !told && shape && shape->method == "POST" && !shape->encoding.empty() && bare(shape->origin + shape->target) == bare(*outcome.loadBegun)) {
                 outcome.spent.insert(outcome.spent.begin(), line);
                 outcome.submitted = std::max<std::int64_t>(outcome.submitted, 1);
                 break;

@@ -496,6 +496,21 @@ static void agentPressed(const char* control, const char* form, gpointer data) {
     keepPress(&gate->agentPresses, control, form, hold->step);
 }
 
+// Whether the agent's press was of the control `control`, or a submit of the form `form`.
+static gboolean samePress(const Press* agent, const char* control, const char* form) {
+    return (*agent->control && control && strcmp(agent->control, control) == 0) ||
+           (*agent->form && form && strcmp(agent->form, form) == 0);
+}
+
+// Whether a step of `step` pressed what the user's `press` pressed.
+static gboolean pressedIn(Gate* own, const Press* press, gint64 step) {
+    for (guint i = 0; own->agentPresses && i < own->agentPresses->len; i++) {
+        const Press* agent = g_ptr_array_index(own->agentPresses, i);
+        if (agent->step == step && samePress(agent, press->control, press->form)) return TRUE;
+    }
+    return FALSE;
+}
+
 // The user's own press, as the engine tells it in the gate's world: of a control an agent's step
 // pressed (by role and name, the page having drawn it again or not) or of the submit of the same
 // form, it lets one send like what that step's hold stopped go.
@@ -504,9 +519,7 @@ static void userPressed(const char* control, const char* form, gpointer data) {
     if (!gate || !gate->agentPresses) return;
     for (guint i = gate->agentPresses->len; i > 0; i--) {
         const Press* agent = g_ptr_array_index(gate->agentPresses, i - 1);
-        const gboolean same = (*agent->control && control && strcmp(agent->control, control) == 0) ||
-                              (*agent->form && form && strcmp(agent->form, form) == 0);
-        if (!same) continue;
+        if (!samePress(agent, control, form)) continue;
         keepPress(&gate->userPresses, control, form, agent->step);
         return;
     }
@@ -1100,12 +1113,89 @@ static gboolean likeBarred(Gate* gate, const char* line) {
     return FALSE;
 }
 
+// The part `index` of the line, or NULL. Freed with g_free.
+static char* partOf(const char* line, int index) {
+    const char* at = line;
+    for (int i = 0; i < index && at; i++) {
+        at = strchr(at, '\t');
+        if (at) at++;
+    }
+    if (!at) return NULL;
+    const char* end = strchr(at, '\t');
+    return end ? g_strndup(at, (gsize)(end - at)) : g_strdup(at);
+}
+
+// The query's "name=value" pairs of a path and query, in order (none: an empty list).
+static char** queryPairs(const char* address) {
+    const char* query = strchr(address, '?');
+    return query && query[1] ? g_strsplit(query + 1, "&", -1) : g_new0(char*, 1);
+}
+
+static gboolean sameName(const char* pair, const char* other) {
+    const size_t length = strcspn(pair, "=");
+    return length == strcspn(other, "=") && strncmp(pair, other, length) == 0;
+}
+
+// Whether the page's own tries of `shown` that the hold stopped stamp the query pair at `index`
+// anew on each (a try's number or key): two or more of them have it, no two with the same value.
+static gboolean stampedPerTry(Gate* gate, const char* shown, char** shownPairs, guint index) {
+    const guint count = g_strv_length(shownPairs);
+    GHashTable* values = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, NULL);
+    gboolean stamped = TRUE;
+    for (guint i = 0; stamped && gate->stops && i < gate->stops->len; i++) {
+        const char* stopped = ((Stop*)g_ptr_array_index(gate->stops, i))->line;
+        if (!morvaneSendLike(stopped, shown)) continue;
+        char* address = partOf(stopped, 2);
+        char** pairs = address ? queryPairs(address) : NULL;
+        if (pairs && g_strv_length(pairs) == count && sameName(pairs[index], shownPairs[index])) {
+            stamped = !g_hash_table_contains(values, pairs[index]);
+            g_hash_table_add(values, g_strdup(pairs[index]));
+        }
+        g_strfreev(pairs);
+        g_free(address);
+    }
+    stamped = stamped && g_hash_table_size(values) >= 2;
+    g_hash_table_unref(values);
+    return stamped;
+}
+
+// Whether the send `line` is the page's try again of the send a card showed as `shown`: the same
+// send in all but the values of query pairs that the page's stopped tries of it stamp anew on each.
+static gboolean triedAs(Gate* gate, const char* line, const char* shown) {
+    char* address = partOf(line, 2);
+    char* shownAddress = partOf(shown, 2);
+    gboolean tried = morvaneSendIsLine(line) && address && shownAddress && strcmp(address, shownAddress) != 0 &&
+                     strcspn(address, "?") == strcspn(shownAddress, "?") &&
+                     strncmp(address, shownAddress, strcspn(address, "?")) == 0 && morvaneSendLike(line, shown);
+    char** pairs = tried ? queryPairs(address) : NULL;
+    char** shownPairs = tried ? queryPairs(shownAddress) : NULL;
+    tried = tried && g_strv_length(pairs) == g_strv_length(shownPairs);
+    for (guint i = 0; tried && pairs[i]; i++)
+        tried = sameName(pairs[i], shownPairs[i]) &&
+                (strcmp(pairs[i], shownPairs[i]) == 0 || stampedPerTry(gate, shown, shownPairs, i));
+    if (tried) {
+        // The rest of the send as the card showed it, its address read as the card's.
+        const char* from = strchr(strchr(strchr(line, '\t') + 1, '\t') + 1, '\t');
+        char* start = g_strndup(line, (gsize)(strchr(strchr(line, '\t') + 1, '\t') + 1 - line));
+        char* as = g_strconcat(start, shownAddress, from, NULL);
+        tried = morvaneSendShown(as, shown);
+        g_free(as);
+        g_free(start);
+    }
+    g_strfreev(pairs);
+    g_strfreev(shownPairs);
+    g_free(shownAddress);
+    g_free(address);
+    return tried;
+}
+
 // Whether the grant's card showed the send `line`, with what the agent typed into it since, or
 // the form `made` (NULL: none) whose entries the page made for it: a submit handler that sends its
-// form by script sends the form the card showed.
+// form by script sends the form the card showed. A page's try again of a send the card showed,
+// numbered anew, is that send.
 static gboolean shownBy(Gate* gate, const Grant* grant, const char* line, const char* made) {
     for (char** one = grant->lines; one && *one; one++)
-        if (morvaneSendShown(line, *one) || typedAs(gate, line, *one) ||
+        if (morvaneSendShown(line, *one) || typedAs(gate, line, *one) || triedAs(gate, line, *one) ||
             (made && (morvaneSendShown(made, *one) || typedAs(gate, made, *one))))
             return TRUE;
     return FALSE;
@@ -1215,7 +1305,8 @@ static gboolean likeStopped(Gate* gate, const char* line) {
 }
 
 // Takes (or, `keep`, only finds) a press of the user's on the page `own` that lets the send `line`
-// go: one made within the bound, of the control a step pressed whose hold stopped a send like it.
+// go: one made within the bound, of the control a step pressed whose hold stopped a send like it
+// (the same control may have been pressed by several steps, the stop kept from the first).
 static gboolean pressLets(Gate* own, Gate* hold, const char* line, gboolean keep) {
     const gint64 now = g_get_monotonic_time();
     for (guint i = 0; own->userPresses && i < own->userPresses->len; i++) {
@@ -1223,7 +1314,7 @@ static gboolean pressLets(Gate* own, Gate* hold, const char* line, gboolean keep
         if (now - press->at >= PRESS_LETS_GO_WITHIN_USEC) continue;
         for (guint j = 0; hold->stops && j < hold->stops->len; j++) {
             const Stop* stop = g_ptr_array_index(hold->stops, j);
-            if (stop->step != press->step || !morvaneSendLike(line, stop->line)) continue;
+            if (!morvaneSendLike(line, stop->line) || (stop->step != press->step && !pressedIn(own, press, stop->step))) continue;
             if (!keep) g_ptr_array_remove_index(own->userPresses, i);
             return TRUE;
         }

@@ -10,6 +10,7 @@
 #include "MorvaneCore/CardNumbers/CardNumbers.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Page/PageSendRule.h"
 #include "MorvaneCore/Page/PageSendShape.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Chats/MacChatShot.h"
@@ -1134,6 +1135,14 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         auto asking = PageSendReading::unapproved(actedView);
         unapproved = co_await std::move(asking);
     }
+    // A send held only as a second one like a send that already went on the approval, and carrying
+    // no secret, is the page repeating what went (a checkout's autosave, a client's next try):
+    // beside what the step sent it is a note, as doing the step again would send that twice.
+    if (approvedSent)
+        std::erase_if(unapproved, [](const std::string& line) {
+            const auto shape = PageSendShape::parse(line);
+            return shape && shape->again && !morvaneSendCarriesSecret(line.c_str());
+        });
     // A secret, or a send like one stopped before the card, the card did not show is held however
     // much else of the action went.
     const bool held = ((!approvedSent || !unapproved.empty()) && (!outcome.held.empty() || !outcome.elsewhere.empty())) ||

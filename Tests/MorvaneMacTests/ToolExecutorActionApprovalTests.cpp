@@ -221,6 +221,36 @@ std::optional<std::string> kitMissing(const Shop& shop) {
     return test::installPeer(std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers", "govuk-frontend@5.14.0");
 }
 
+// A one-page checkout whose sections are forms of their own, each saved by its own button.
+std::vector<Step> sectionsCheckout(const std::vector<Act>& payment) {
+    return {{{{"fill", "Full name", "Ada Lovelace"},
+              {"fill", "Street address", "12 St James's Square"},
+              {"fill", "Town or city", "London"},
+              {"fill", "Postcode", "SW1Y 4JH"},
+              {"click", "Save address"}}},
+            {{{"click", "Express, next day[^\"]*"}, {"click", "Save delivery"}}},
+            {payment},
+            {{{"click", "Place order"}}}};
+}
+const std::vector<Act> sectionCard = {{"fill", "Card number", "4242 4242 4242 4242"},
+                                      {"fill", "Expiry[^\"]*", "12/29"},
+                                      {"fill", "Security code", "123"},
+                                      {"click", "Save payment"}};
+const std::vector<Act> allSections = {{"fill", "Full name", "Ada Lovelace"},
+                                      {"fill", "Street address", "12 St James's Square"},
+                                      {"fill", "Town or city", "London"},
+                                      {"fill", "Postcode", "SW1Y 4JH"},
+                                      {"click", "Express, next day[^\"]*"},
+                                      {"fill", "Card number", "4242 4242 4242 4242"},
+                                      {"fill", "Expiry[^\"]*", "12/29"},
+                                      {"fill", "Security code", "123"},
+                                      {"click", "Place order"}};
+const std::vector<Act> autosaved = {{"fill", "Email", "ada@example.com"},
+                                    {"fill", "Full name", "Ada Lovelace"},
+                                    {"fill", "Delivery address", "12 St James's Square, London"},
+                                    {"fill", "Instructions for the courier", "Leave it by the door"},
+                                    {"click", "Place order"}};
+
 std::vector<Step> formCheckout(const std::vector<Act>& payment) {
     return {{{{"select", "Quantity", "2"}, {"click", "Continue to address"}}},
             {address},
@@ -278,6 +308,22 @@ const std::vector<Shop> shops = {
     {"WalletWindowPointedLater", "a wallet's window pointed at the wallet once the shop has a session",
      [](const ShopSite& s) { return s.page("wallet-checkout", "open=later"); },
      {{{{"click", "Pay with Pocketpay"}}}, {{{"click", "Pay £18.00"}}, true}}},
+    {"SectionFormsCheckoutByCard", "a one-page checkout of three forms saved apart, then Place order posts",
+     [](const ShopSite& s) { return s.page("multi-form-checkout"); }, sectionsCheckout(sectionCard), 2},
+    {"SectionFormsCheckoutOnDelivery", "a one-page checkout of three forms saved apart, paid on delivery",
+     [](const ShopSite& s) { return s.page("multi-form-checkout"); },
+     sectionsCheckout({{"click", "Cash on delivery"}, {"click", "Save payment"}})},
+    {"SectionFormsThatPostCheckoutByCard", "a one-page checkout of three forms that post, each saved by script",
+     [](const ShopSite& s) { return s.page("multi-form-checkout", "forms=post"); }, sectionsCheckout(sectionCard), 2, 1},
+    {"SectionFormsThatPostSavedAsPlaceOrderGoes", "a one-page checkout of three forms that post, saved as Place order goes",
+     [](const ShopSite& s) { return s.page("multi-form-checkout", "forms=post&save=on-place"); }, {{allSections}}},
+    {"SectionFormsSavedAsPlaceOrderGoesByFetch", "a one-page checkout of three forms that Place order saves, then sends",
+     [](const ShopSite& s) { return s.page("multi-form-checkout", "save=on-place&place=fetch"); }, {{allSections}}, 1,
+     2},
+    {"AutosavingCheckout", "a checkout that keeps what is typed on the server as it goes",
+     [](const ShopSite& s) { return s.page("autosave-checkout"); }, {{autosaved}}},
+    {"AutosavingCheckoutByFetch", "a checkout that keeps what is typed as it goes, placed by fetch",
+     [](const ShopSite& s) { return s.page("autosave-checkout", "place=fetch"); }, {{autosaved}}},
     {"GovUKKitForm", "a form of GOV.UK Frontend's own component examples", [](const ShopSite& s) { return s.shop->url("/kit/govuk-form"); },
      {{govukForm}}},
 };
@@ -734,6 +780,44 @@ TEST(ToolExecutorActionApproval, OneApprovalLetsEachOfItsSendsGoOnce) {
         f.open(site.page("blank"));
         EXPECT_EQ(site.orders(), 1) << site.told();
         EXPECT_EQ(f.cards, 1);
+    }
+}
+
+// A client that names each try (its number in the query, or a key of its own in the body) and
+// tries again while it is not through, held, asked and pressed again, charges once on one card.
+// One that goes on trying after that gets nothing through on the user's click elsewhere, and one
+// try on their own press of Pay.
+TEST(ToolExecutorActionApproval, AClientNamingEachTryChargesOnceAndOnlyThePressOfItsButtonLetsATryGo) {
+    for (const char* query : {"name=query", "name=body", "name=query&until=never", "name=body&until=never"}) {
+        SCOPED_TRACE(query);
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        f.open(site.page("pay-retry", query));
+        const UUID tab = *f.executor->currentTab;
+        const ToolOutput held = agentActs(f, {{"click", "Pay £49.90"}});
+        EXPECT_TRUE(held.isError) << textOf(held);
+        ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 3));
+        EXPECT_EQ(charges(site), 0) << site.told();
+        f.approve("Pay the invoice");
+        const ToolOutput paid = agentActs(f, {{"click", "Pay £49.90"}});
+        EXPECT_FALSE(paid.isError) << textOf(paid);
+        ASSERT_TRUE(runUntil([&] { return charges(site) >= 1; }, 20s)) << textOf(paid) << "\n" << site.told();
+        EXPECT_EQ(f.waitForPage(tab, "paid"), "\"1\"");
+        EXPECT_EQ(f.cards, 1);
+        if (std::string(query).find("never") == std::string::npos) {
+            f.open(site.page("blank"));
+            EXPECT_EQ(charges(site), 1) << site.told();
+            continue;
+        }
+        ASSERT_TRUE(f.userClicks(tab, "note"));
+        ASSERT_TRUE(runUntil([&] { return f.pageNumber(tab, "presses") >= 1; }, 10s));
+        ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 10));
+        EXPECT_EQ(charges(site), 1) << site.told();
+        ASSERT_TRUE(f.userClicks(tab, "pay"));
+        EXPECT_TRUE(runUntil([&] { return charges(site) >= 2; }, 20s)) << site.told() << f.pageSays(tab, pageLog);
+        ASSERT_TRUE(pageCountGoesOn(f, tab, "tries", 10));
+        EXPECT_EQ(charges(site), 2) << site.told();
     }
 }
 

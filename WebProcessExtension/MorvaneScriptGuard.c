@@ -26,6 +26,8 @@
 // send like what that step's hold stopped go, this long after it: a payment's handler may wait on
 // a slow provider well past the engine's activation.
 #define PRESS_LETS_GO_WITHIN_USEC (30 * G_USEC_PER_SEC)
+// The query pairs a page's try again of a send a card showed is read by, at most.
+#define TRY_PAIRS_AT_MOST 32
 // The agent's presses kept for a document, and the user's presses not yet used.
 #define PRESSES_AT_MOST 32
 
@@ -1169,7 +1171,8 @@ static gboolean triedAs(Gate* gate, const char* line, const char* shown) {
                      strncmp(address, shownAddress, strcspn(address, "?")) == 0 && morvaneSendLike(line, shown);
     char** pairs = tried ? queryPairs(address) : NULL;
     char** shownPairs = tried ? queryPairs(shownAddress) : NULL;
-    tried = tried && g_strv_length(pairs) == g_strv_length(shownPairs);
+    // Past a bound of pairs, no query is read so: it fails closed.
+    tried = tried && g_strv_length(pairs) == g_strv_length(shownPairs) && g_strv_length(pairs) <= TRY_PAIRS_AT_MOST;
     for (guint i = 0; tried && pairs[i]; i++)
         tried = sameName(pairs[i], shownPairs[i]) &&
                 (strcmp(pairs[i], shownPairs[i]) == 0 || stampedPerTry(gate, shown, shownPairs, i));

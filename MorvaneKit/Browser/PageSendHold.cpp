@@ -65,6 +65,7 @@ Task<void> PageSendHold::begin() {
     auto state = state_;
     auto view = state->alive();
     if (!view || state->ended) co_return;
+    state->wentTold = PageSendReading::went(view.get()).size();
     enregister(*state);
     if (!state->leaving()) countActing(*state, true);
     // A hold still on after an act gives way only once this one is on at both places.
@@ -123,6 +124,17 @@ Task<PageSendHold::Held> PageSendHold::report(std::int64_t approvals) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(formAnswerWithinMs + 500);
     while (state->deciding > 0 && !state->ended && std::chrono::steady_clock::now() < until)
         if (!co_await sleepFor(std::chrono::milliseconds(10))) break;
+    // What went on the approvals in the action's documents in other web processes (a bank's check
+    // the payment led to, the shop's page it hands back to) is no report of this page's gate.
+    if (auto view = state->alive()) {
+        const auto went = PageSendReading::went(view.get());
+        for (std::size_t i = std::min(state->wentTold, went.size()); i < went.size(); ++i)
+            if (std::find(out.spent.begin(), out.spent.end(), went[i]) == out.spent.end()) {
+                out.sent++;
+                out.spent.push_back(went[i]);
+            }
+        state->wentTold = went.size();
+    }
     // The view's refusals first, then the gate's, as they are told.
     std::vector<std::string> atGate = std::exchange(out.held, std::exchange(state->held, {}));
     for (auto& entry : atGate) add(out.held, std::move(entry));

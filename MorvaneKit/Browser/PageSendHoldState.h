@@ -52,6 +52,9 @@ struct PageSendHold::State {
     GObjectRef<WebKitUserContentManager> marked;
     bool countedActing = false;  // counted among the view's holds of an act under way
     int deciding = 0;  // form posts whose decision waits for the page's check
+    // How many of the view's sends that went on approvals (PageSendReading::went) a report has
+    // looked at: those its gate did not report went in another web process of the action.
+    std::size_t wentTold = 0;
     // A tab an act opened, whose page counts its sends on the acting view's hold at the gate.
     GWeakRef actingView;
     State() {

@@ -129,6 +129,11 @@ void regrant(WebKitWebView* view) {
                                              nullptr, nullptr, nullptr);
 }
 
+std::vector<std::string> went(WebKitWebView* view) {
+    const auto* lines = view ? wentOf(view, false) : nullptr;
+    return lines ? *lines : std::vector<std::string>{};
+}
+
 Task<std::vector<std::string>> unapproved(WebKitWebView* view) {
     std::vector<std::string> out;
     if (!view) co_return out;

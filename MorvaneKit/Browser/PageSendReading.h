@@ -32,6 +32,9 @@ struct Grant {
 void grant(WebKitWebView* view, const std::vector<Grant>& grants);
 // The last grants given to the view, again: for its document in a web process they did not reach.
 void regrant(WebKitWebView* view);
+// What went on the approvals last granted to the view, as their gates told it, in every web process
+// its documents loaded in, in the order they told it.
+std::vector<std::string> went(WebKitWebView* view);
 // The parameters of the page's reply to a message sent to it (a reference of their own), or null.
 GVariant* replyParameters(WebKitWebView* view, GAsyncResult* result);
 // What the last hold kept back because no approval's card showed it; emptied as it is given.

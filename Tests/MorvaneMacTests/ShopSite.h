@@ -190,6 +190,9 @@ import { initAll } from '/nm/govuk-frontend/dist/govuk/govuk-frontend.min.js'; i
         }
         if (request.path == "/orders" && changing) {
             const std::string order = std::to_string(++lastOrder);
+            // ?then=confirm: a confirmation page that posts the order again as it loads.
+            if (wantsPage(request) && bodyFields(request.query)["then"] == "confirm")
+                return responder.redirect(303, "/shops/order-confirm.html?order=" + order);
             if (wantsPage(request)) return responder.redirect(303, "/checkout/done?order=" + order);
             return json(responder, JSONValue::object({{"order", JSONValue::string(order)}}));
         }
@@ -202,7 +205,8 @@ import { initAll } from '/nm/govuk-frontend/dist/govuk/govuk-frontend.min.js'; i
             for (const auto& [key, value] : bodyFields(request.body)) fields[key] = value;
             // ?bank=code: the shop's page posts the payment on to the bank, which asks a code.
             if (bodyFields(request.query)["bank"] == "code") return responder.send(200, filled("threeds-handoff.html", request), "text/html");
-            char* back = g_uri_escape_string(shop->url("/orders").c_str(), nullptr, false);
+            const bool confirms = bodyFields(request.query)["then"] == "confirm";
+            char* back = g_uri_escape_string(shop->url(confirms ? "/orders?then=confirm" : "/orders").c_str(), nullptr, false);
             const std::string location =
                 otherBase() + "/shops/bank-3ds.html?" + request.query + "&md=MD-1042&return=" + back;
             g_free(back);

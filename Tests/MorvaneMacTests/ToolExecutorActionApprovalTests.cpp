@@ -821,6 +821,26 @@ TEST(ToolExecutorActionApproval, AClientNamingEachTryChargesOnceAndOnlyThePressO
     }
 }
 
+// The bank's check in a web process of its own hands back to the shop, whose return page, in
+// another, posts the order again as it loads: the order was placed on the approval already, and
+// its second like it goes no more, whichever way the agent asks.
+TEST(ToolExecutorActionApproval, AReturnPageOverTheBanksCheckPlacesNoSecondOrder) {
+    const Shop shop = {"ThreeDSecureReturnPostsAgain", "a 3-D Secure check whose return page posts the order again",
+                       [](const ShopSite& s) { return s.page("threeds-checkout", "then=confirm"); }, {{card3ds}}};
+    for (const Asking asking : {Asking::first, Asking::whenHeld}) {
+        SCOPED_TRACE(asking == Asking::first ? "asked first" : "held, then asked");
+        ShopSite site;
+        Fixture f;
+        f.startRun();
+        const Walked walked = walk(f, site, shop, asking);
+        EXPECT_EQ(walked.steps, shop.steps.size()) << walked.told;
+        const UUID tab = *f.executor->currentTab;
+        EXPECT_EQ(f.waitForPage(tab, "reposted"), "\"failed\"") << site.told();
+        expectOneOrder(f, site, walked);
+        EXPECT_EQ(f.cards, 1);
+    }
+}
+
 // Allowed on the shop, the order goes to the shop, and what the shop's script sends to an
 // affiliate network the card did not name waits for its own card, whichever way the agent asks.
 TEST(ToolExecutorActionApproval, AnApprovalOnTheShopLetsNothingGoToASiteTheCardDidNotName) {

@@ -83,8 +83,9 @@ typedef struct {
     // that carries a secret, where one went. Kept over the documents the approvals last through.
     GPtrArray* went;
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
-    // Main-frame form posts to another site let go at their check and counted there: should the
-    // engine make the request in this process after all, it goes once without counting again.
+    // Main-frame form posts let go at their check and counted there: should the engine make the
+    // request in this process (not in another, as for another site), it goes once without counting
+    // again.
     GPtrArray* awayLet;
     gint64 step;
     // The user took the page back: the holds of its group hold none of its requests, until a hold
@@ -1398,11 +1399,12 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     return TRUE;
 }
 
-gboolean morvaneGuardLetsFormAway(guint64 pageId, const char* line) {
+gboolean morvaneGuardLetsMainForm(guint64 pageId, const char* line, gboolean away) {
     Gate* hold = holdOver(pageId);
-    if (!hold || hold->state == MORVANE_HOLD_STATE_KEEPING) return FALSE;
+    if (!hold) return !away;
+    if (hold->state == MORVANE_HOLD_STATE_KEEPING) return !away && !morvaneGuardHoldsForm(pageId, line);
     const Stop* stop = stopOf(hold, line);
-    gpointer grant = stop && stop->barred ? NULL : grantFor(hold, line, NULL, NULL, TRUE);
+    gpointer grant = stop && stop->barred ? NULL : grantFor(hold, line, NULL, NULL, away);
     if (!grant) {
         stopSend(hold, line);
         return FALSE;
@@ -1413,9 +1415,11 @@ gboolean morvaneGuardLetsFormAway(guint64 pageId, const char* line) {
     return TRUE;
 }
 
+// Whether `line` is the request of a form post its check let go: that form as it was checked, not
+// a script's send like it.
 static gboolean awayTaken(Gate* gate, const char* line) {
     for (guint i = 0; gate->awayLet && i < gate->awayLet->len; i++)
-        if (morvaneSendLike(line, g_ptr_array_index(gate->awayLet, i))) {
+        if (morvaneSendShown(line, g_ptr_array_index(gate->awayLet, i))) {
             g_ptr_array_remove_index(gate->awayLet, i);
             return TRUE;
         }

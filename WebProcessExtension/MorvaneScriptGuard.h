@@ -63,11 +63,12 @@ gboolean morvaneGuardRefusesForms(guint64 pageId);
 // as held, and unapproved when an approval was left), so its navigation is refused before it
 // starts; nothing is spent.
 gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line);
-// A main-frame form post to another site than the page's, being submitted as `line`: TRUE when a
-// send hold over the page lets it go as a send of the step's approvals (once, as any), counted
-// now, since the engine may make its request in another web process; FALSE when it is held
-// (noted as `morvaneGuardHoldsForm` notes it).
-gboolean morvaneGuardLetsFormAway(guint64 pageId, const char* line);
+// A form post of the page's main frame, being submitted as `line`: TRUE when it may go, what goes
+// on an approval counted now, since the engine may make its request in another web process (the
+// next document's, held there on none); FALSE when it is held (noted as `morvaneGuardHoldsForm`
+// notes it). `away`: to another site than the page's, which goes only as a send of the step's
+// approvals (once, as any).
+gboolean morvaneGuardLetsMainForm(guint64 pageId, const char* line, gboolean away);
 // What the page's last act's hold first cancelled while the act ran, on this document and since
 // the user last took the page back (as, floating); and what the last hold refused as not shown on
 // an approval's card, emptied as it is given.

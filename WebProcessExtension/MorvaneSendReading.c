@@ -552,9 +552,9 @@ static void formCheck(WebKitWebPage* page, WebKitUserMessage* message) {
         if (!line) line = morvaneSendScriptLine(method, address);
         // Away from the page's site only the main frame's own form goes: a frame's post stays
         // held as the view asked.
-        held = !away ? morvaneGuardHoldsForm(pageId, line)
-               : inMainFrame(context) ? !morvaneGuardLetsFormAway(pageId, line)
-                                      : TRUE;
+        held = inMainFrame(context) ? !morvaneGuardLetsMainForm(pageId, line, away)
+               : away               ? TRUE
+                                    : morvaneGuardHoldsForm(pageId, line);
         g_free(line);
         if (answer) g_object_unref(answer);
         if (reader) g_object_unref(reader);

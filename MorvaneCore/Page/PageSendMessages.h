@@ -26,9 +26,9 @@
 //   MORVANE_HOLD_UNAPPROVED, no parameters; reply (as lines): what was held because no
 //       approval's card showed it.
 //   MORVANE_HOLD_FORM_CHECK (s method, s address, b away); reply (b held): whether the hold would
-//       not let the form being submitted there go. `away`: a main-frame post to another site than
-//       the page's, which the engine may load in another web process: it goes as a send of the
-//       step's approvals, counted here as it is let go. The gate also reads the form without `away`.
+//       not let the form being submitted there go. A main-frame post it lets go on an approval is
+//       counted then, as the engine may make its request in another web process. `away`: to
+//       another site than the page's, which goes only as a send of the step's approvals.
 //   MORVANE_HOLD_FORM_REFUSED (s method, s address), no reply: the view refused the post of the
 //       form whose entries were made last, for want of an approval, as the agent's step ran; the
 //       next card shows that form, not what else the page tried to send meanwhile.

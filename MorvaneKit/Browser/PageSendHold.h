@@ -74,8 +74,11 @@ namespace morvane {
 // A hold put on a tab an act opened (`holdOpened`, MORVANE_HOLD_OPENED) counts on the acting
 // page's hold where both share a process; a window a page opened (MORVANE_HOLD_JOIN) joins its
 // opener's group, and the user's own input in either ends the holds of both. A held view's next
-// document in a new web process is held from its first request (`heldPages` as the process
-// starts, and the mark its content manager runs in each document). A hold the view drops without
+// document in a new web process is held from its start, before any script of it runs (the mark its
+// content manager runs in each document; `heldPages` names only pages a starting process already
+// has, as the engine gives a document in a new process a page id of its own); the request that
+// loads it is the view's decision, a post counted by the gate of the page it leaves as that
+// answers, and each act's answer counts what went in all of them. A hold the view drops without
 // an end, or one a process was told of after it ended, is ended at the gate (MORVANE_HOLD_SET off).
 // callback-safe: each coroutine copies the shared state first and touches only that, and its locals, after an await
 class PageSendHold {

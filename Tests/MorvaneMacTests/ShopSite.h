@@ -190,9 +190,11 @@ import { initAll } from '/nm/govuk-frontend/dist/govuk/govuk-frontend.min.js'; i
         }
         if (request.path == "/orders" && changing) {
             const std::string order = std::to_string(++lastOrder);
-            // ?then=confirm: a confirmation page that posts the order again as it loads.
-            if (wantsPage(request) && bodyFields(request.query)["then"] == "confirm")
-                return responder.redirect(303, "/shops/order-confirm.html?order=" + order);
+            // ?then=confirm: a confirmation page that posts the order again as it loads (?by=form:
+            // by a form).
+            if (const auto query = bodyFields(request.query); wantsPage(request) && query.contains("then") && query.at("then") == "confirm")
+                return responder.redirect(303, "/shops/order-confirm.html?order=" + order +
+                                                   (query.contains("by") ? "&by=" + query.at("by") : std::string()));
             if (wantsPage(request)) return responder.redirect(303, "/checkout/done?order=" + order);
             return json(responder, JSONValue::object({{"order", JSONValue::string(order)}}));
         }
@@ -205,8 +207,9 @@ import { initAll } from '/nm/govuk-frontend/dist/govuk/govuk-frontend.min.js'; i
             for (const auto& [key, value] : bodyFields(request.body)) fields[key] = value;
             // ?bank=code: the shop's page posts the payment on to the bank, which asks a code.
             if (bodyFields(request.query)["bank"] == "code") return responder.send(200, filled("threeds-handoff.html", request), "text/html");
-            const bool confirms = bodyFields(request.query)["then"] == "confirm";
-            char* back = g_uri_escape_string(shop->url(confirms ? "/orders?then=confirm" : "/orders").c_str(), nullptr, false);
+            const auto query = bodyFields(request.query);
+            const std::string then = query.contains("then") ? "?then=" + query.at("then") + (query.contains("by") ? "&by=" + query.at("by") : "") : "";
+            char* back = g_uri_escape_string(shop->url("/orders" + then).c_str(), nullptr, false);
             const std::string location =
                 otherBase() + "/shops/bank-3ds.html?" + request.query + "&md=MD-1042&return=" + back;
             g_free(back);

@@ -822,23 +822,30 @@ TEST(ToolExecutorActionApproval, AClientNamingEachTryChargesOnceAndOnlyThePressO
 }
 
 // The bank's check in a web process of its own hands back to the shop, whose return page, in
-// another, posts the order again as it loads: the order was placed on the approval already, and
-// its second like it goes no more, whichever way the agent asks.
+// another, posts the order again as it loads, by fetch or by a form: the order was placed on the
+// approval already, and a second like it goes no more, whichever way the agent asks.
 TEST(ToolExecutorActionApproval, AReturnPageOverTheBanksCheckPlacesNoSecondOrder) {
-    const Shop shop = {"ThreeDSecureReturnPostsAgain", "a 3-D Secure check whose return page posts the order again",
-                       [](const ShopSite& s) { return s.page("threeds-checkout", "then=confirm"); }, {{card3ds}}};
-    for (const Asking asking : {Asking::first, Asking::whenHeld}) {
-        SCOPED_TRACE(asking == Asking::first ? "asked first" : "held, then asked");
-        ShopSite site;
-        Fixture f;
-        f.startRun();
-        const Walked walked = walk(f, site, shop, asking);
-        EXPECT_EQ(walked.steps, shop.steps.size()) << walked.told;
-        const UUID tab = *f.executor->currentTab;
-        EXPECT_EQ(f.waitForPage(tab, "reposted"), "\"failed\"") << site.told();
-        expectOneOrder(f, site, walked);
-        EXPECT_EQ(f.cards, 1);
-    }
+    for (const char* by : {"fetch", "form"})
+        for (const Asking asking : {Asking::first, Asking::whenHeld}) {
+            SCOPED_TRACE(std::string("by ") + by + (asking == Asking::first ? ", asked first" : ", held, then asked"));
+            const bool byForm = std::string(by) == "form";
+            const Shop shop = {"ThreeDSecureReturnPostsAgain", "a 3-D Secure check whose return page posts the order again",
+                               byForm ? +[](const ShopSite& s) { return s.page("threeds-checkout", "then=confirm&by=form"); }
+                                      : +[](const ShopSite& s) { return s.page("threeds-checkout", "then=confirm"); },
+                               {{card3ds}}};
+            ShopSite site;
+            Fixture f;
+            f.startRun();
+            const Walked walked = walk(f, site, shop, asking);
+            // The form's post again comes to the view's decision as the act answers, which says it
+            // would be a second one.
+            if (!byForm) {
+                EXPECT_EQ(walked.steps, shop.steps.size()) << walked.told;
+                EXPECT_EQ(f.waitForPage(*f.executor->currentTab, "reposted"), "\"failed\"") << site.told();
+                EXPECT_EQ(f.cards, 1);
+            }
+            expectOneOrder(f, site, walked);
+        }
 }
 
 // Allowed on the shop, the order goes to the shop, and what the shop's script sends to an

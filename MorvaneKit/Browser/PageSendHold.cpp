@@ -126,13 +126,14 @@ Task<PageSendHold::Held> PageSendHold::report(std::int64_t approvals) {
         if (!co_await sleepFor(std::chrono::milliseconds(10))) break;
     // What went on the approvals in the action's documents in other web processes (a bank's check
     // the payment led to, the shop's page it hands back to) is no report of this page's gate.
+    // They went before what this page's gate reports, and are told first.
     if (auto view = state->alive()) {
         const auto went = PageSendReading::went(view.get());
+        std::vector<std::string> before;
         for (std::size_t i = std::min(state->wentTold, went.size()); i < went.size(); ++i)
-            if (std::find(out.spent.begin(), out.spent.end(), went[i]) == out.spent.end()) {
-                out.sent++;
-                out.spent.push_back(went[i]);
-            }
+            if (std::find(out.spent.begin(), out.spent.end(), went[i]) == out.spent.end()) before.push_back(went[i]);
+        out.sent += static_cast<std::int64_t>(before.size());
+        out.spent.insert(out.spent.begin(), before.begin(), before.end());
         state->wentTold = went.size();
     }
     // The view's refusals first, then the gate's, as they are told.

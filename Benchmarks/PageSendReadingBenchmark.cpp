@@ -2,7 +2,7 @@
 // extension and a real web view: the card's reading of the page's forms as they stand, and the
 // view's question whether a form's post is what a card showed, which reads the entries the
 // engine made; and what a held page's script sends cost while the gate asks which of its drawn
-// forms hold a secret. Needs a display (run it under xvfb-run with a session bus); without one it reports
+// forms hold a secret, and what reading their bodies costs. Needs a display (run it under xvfb-run with a session bus); without one it reports
 // an error and measures nothing.
 #include <benchmark/benchmark.h>
 
@@ -135,6 +135,38 @@ BENCHMARK(ScriptSendsOnAHeldPage)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// 200 script sends of a JSON body of `fields` values (a GraphQL-like operation, its variables)
+// on a held page, each body read as the page hands it to the engine and cancelled at the gate.
+void ScriptBodiesOnAHeldPage(benchmark::State& state) {
+    if (!display()) return state.SkipWithError("no display: run under xvfb-run");
+    bench::WebViewPage page;
+    PageScriptCall::prepareContext(webkit_web_context_get_default());
+    if (!page.open(formsPage(16))) return state.SkipWithError("the page did not load");
+    auto hold = std::make_unique<PageSendHold>(page.view, 0, std::vector<std::string>{"127.0.0.1"});
+    bool on = false;
+    TaskHandle starting = spawn(hold->begin(), [&] { on = true; });
+    iterateUntil([&] { return on; }, std::chrono::seconds(30));
+    const std::string sends = "(async () => { const variables = {};"
+                              " for (let i = 0; i < " + std::to_string(state.range(0)) + "; i++) variables['v' + i] = 'value ' + i;"
+                              " for (let i = 0; i < 200; i++) {"
+                              " try { await fetch('/graphql', {method: 'POST', headers: {'Content-Type': 'application/json'},"
+                              " body: JSON.stringify({operationName: 'Track', query: 'mutation Track { track }', variables})}); }"
+                              " catch (e) {} } document.title = 'sent ' + (++window.runs || (window.runs = 1)); })(); 0";
+    int runs = 0;
+    for (auto _ : state) {
+        const std::string done = "sent " + std::to_string(++runs);
+        const auto started = std::chrono::steady_clock::now();
+        bench::numberIn(page.view, sends);
+        iterateUntil([&] { return g_strcmp0(webkit_web_view_get_title(page.view), done.c_str()) == 0; }, std::chrono::seconds(120));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (g_strcmp0(webkit_web_view_get_title(page.view), done.c_str()) != 0) return state.SkipWithError("the sends did not end");
+    }
+    bool ended = false;
+    TaskHandle ending = spawn(hold->end(), [&](PageSendHold::Held) { ended = true; });
+    iterateUntil([&] { return ended; }, std::chrono::seconds(30));
+}
+BENCHMARK(ScriptBodiesOnAHeldPage)->Arg(4)->Arg(50)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace morvane

@@ -173,8 +173,9 @@ static MorvaneGuardReader reader;
 void morvaneGuardReadWith(const MorvaneGuardReader* with) { reader = *with; }
 
 // Before a reader is given, a request reads as a script's send.
-static char* requestLine(WebKitURIRequest* request) {
-    if (reader.requestLine) return reader.requestLine(request);
+static char* requestLine(WebKitWebPage* page, WebKitURIRequest* request, gboolean* script) {
+    if (reader.requestLine) return reader.requestLine(page, request, script);
+    *script = TRUE;
     return morvaneSendScriptLine(webkit_uri_request_get_http_method(request), webkit_uri_request_get_uri(request));
 }
 
@@ -290,7 +291,8 @@ static void note(GPtrArray* list, const char* method, const char* host) {
     g_ptr_array_add(list, line);
 }
 
-static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const char* made, gboolean* again);
+static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const char* made, gboolean script,
+                        gboolean* again);
 static void wentOnGrant(Gate* gate, gpointer grant, const char* line);
 static gboolean awayTaken(Gate* gate, const char* line);
 static void noteWent(Gate* gate, gint64 approval, const char* line);
@@ -314,14 +316,15 @@ static void noteCancelled(Gate* gate, const char* method, const char* address, g
 static gboolean holdSend(Gate* gate, WebKitWebPage* from, WebKitURIRequest* request) {
     const char* method = webkit_uri_request_get_http_method(request);
     if (reads(method)) return FALSE;
-    char* line = requestLine(request);
+    gboolean script = TRUE;
+    char* line = requestLine(from, request, &script);
     if (awayTaken(gate, line)) {
         g_free(line);
         return FALSE;
     }
-    char* made = from && reader.made && morvaneSendFieldsUnread(line) ? reader.made(from, request) : NULL;
+    char* made = from && reader.made && script ? reader.made(from, request) : NULL;
     gboolean again = FALSE;
-    const gboolean goes = granted(gate, from, line, made, &again);
+    const gboolean goes = granted(gate, from, line, made, script, &again);
     g_free(made);
     g_free(line);
     if (goes) return FALSE;
@@ -420,6 +423,7 @@ static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebK
         return TRUE;
     }
     if (hold && !redirected && holdSend(hold, page, request)) return TRUE;
+    if ((!hold || redirected) && reader.passed) reader.passed(page, request);
     if (!armed(gate)) return FALSE;
     if (gate->blockRuns > 0 && !reads(webkit_uri_request_get_http_method(request))) return TRUE;
     GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);
@@ -1038,7 +1042,7 @@ gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address) {
     char* line = morvaneSendScriptLine(MORVANE_SOCKET_WRITE, address);
     gboolean again = FALSE;
     Gate* own = gateOf(pageId, FALSE);
-    const gboolean goes = granted(hold, own ? own->page : NULL, line, NULL, &again);
+    const gboolean goes = granted(hold, own ? own->page : NULL, line, NULL, TRUE, &again);
     g_free(line);
     if (goes) return FALSE;
     noteCancelled(hold, MORVANE_SOCKET_WRITE, address, again);
@@ -1227,11 +1231,19 @@ static gboolean secondOnEach(Gate* gate, const char* line) {
 // An approval of an action lets go what goes to the sites its card named (the page's, its frames',
 // and those of the sends it showed); a send that carries a secret, or one like what was stopped
 // before its card, only where its card showed it.
-static gboolean passes(Gate* gate, const Grant* grant, const char* line, const char* made, gboolean away) {
+static gboolean passes(Gate* gate, const Grant* grant, const char* line, const char* made, gboolean away,
+                       gboolean script) {
     const gboolean secret = morvaneSendCarriesSecret(line);
     if (secondOnApproval(gate, grant->approval, line)) return FALSE;
     if (shownBy(gate, grant, line, made)) return TRUE;
     if (!morvaneSendGoesUnshown(line) || likeBarred(gate, line)) return FALSE;
+    // A script's body with a secret in it goes where its card showed a field of one, whatever
+    // form or address the script sends it from.
+    if (secret && script && !morvaneSendFieldsUnread(line)) {
+        gboolean field = FALSE;
+        for (char** one = grant->lines; !field && one && *one; one++) field = morvaneSendShowsSecretField(*one);
+        return field && (toOwnSite(gate, line) || toShownSite(grant, line));
+    }
     // A secret goes in the form its card showed, whatever the agent typed into its fields.
     if (secret) {
         for (char** one = grant->lines; one && *one; one++)
@@ -1254,13 +1266,15 @@ static gboolean secretsShownBy(const Grant* grant, char** secrets) {
 
 // The approval a send `line` would go on: NULL when none lets it go, the gate itself standing for
 // "any" when the hold has approvals and no cards' sends to match (PageSendRule.h says what goes on
-// those). `away`: a main-frame post the step set off to another site, which goes as the step's own.
-static gpointer grantFor(Gate* gate, const char* line, char** secrets, const char* made, gboolean away) {
+// those). `away`: a main-frame post the step set off to another site, which goes as the step's own;
+// `script`: a script's send, whose body may have been read.
+static gpointer grantFor(Gate* gate, const char* line, char** secrets, const char* made, gboolean away,
+                         gboolean script) {
     if (!gate->approved) return NULL;
     if (!gate->grant || gate->grant->len == 0) return morvaneSendGoesUnshown(line) && !(secrets && *secrets) ? gate : NULL;
     for (guint i = 0; i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
-        if (secretsShownBy(grant, secrets) && passes(gate, grant, line, made, away)) return grant;
+        if (secretsShownBy(grant, secrets) && passes(gate, grant, line, made, away, script)) return grant;
     }
     return NULL;
 }
@@ -1341,7 +1355,8 @@ static gboolean usersOwn(Gate* gate, WebKitWebPage* from, const char* line, gboo
 // Whether the send `line` of the page `from` goes: on the hold's approvals, spending one, or, on a
 // page the user took back, as usersOwn says. One that does not is noted, `again` telling whether it
 // is the page trying again what was stopped before.
-static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const char* made, gboolean* again) {
+static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const char* made, gboolean script,
+                        gboolean* again) {
     *again = FALSE;
     if (gate->state == MORVANE_HOLD_STATE_KEEPING) {
         if (usersOwn(gate, from, line, FALSE)) return TRUE;
@@ -1349,8 +1364,8 @@ static gboolean granted(Gate* gate, WebKitWebPage* from, const char* line, const
         return FALSE;
     }
     const Stop* stop = stopOf(gate, line);
-    char** secrets = from && reader.secrets && morvaneSendFieldsUnread(line) ? reader.secrets(from) : NULL;
-    gpointer grant = stop && stop->barred ? NULL : grantFor(gate, line, secrets, made, FALSE);
+    char** secrets = from && reader.secrets && script ? reader.secrets(from) : NULL;
+    gpointer grant = stop && stop->barred ? NULL : grantFor(gate, line, secrets, made, FALSE, script);
     if (!grant) {
         *again = stopSend(gate, line);
         // The card for it shows the forms whose secrets it may carry.
@@ -1394,7 +1409,7 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
         return !usersOwn(hold, own ? own->page : NULL, line, TRUE);
     }
     const Stop* stop = stopOf(hold, line);
-    if (!(stop && stop->barred) && grantFor(hold, line, NULL, NULL, FALSE)) return FALSE;
+    if (!(stop && stop->barred) && grantFor(hold, line, NULL, NULL, FALSE, FALSE)) return FALSE;
     stopSend(hold, line);
     return TRUE;
 }
@@ -1404,7 +1419,7 @@ gboolean morvaneGuardLetsMainForm(guint64 pageId, const char* line, gboolean awa
     if (!hold) return !away;
     if (hold->state == MORVANE_HOLD_STATE_KEEPING) return !away && !morvaneGuardHoldsForm(pageId, line);
     const Stop* stop = stopOf(hold, line);
-    gpointer grant = stop && stop->barred ? NULL : grantFor(hold, line, NULL, NULL, away);
+    gpointer grant = stop && stop->barred ? NULL : grantFor(hold, line, NULL, NULL, away, FALSE);
     if (!grant) {
         stopSend(hold, line);
         return FALSE;

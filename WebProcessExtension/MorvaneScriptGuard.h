@@ -24,11 +24,14 @@
 
 // What the gate needs of the reading of sends (MorvaneSendReading.c), given once at start so that
 // the reading may call the gate and not the other way round: the line of a request leaving the
-// page, word that a hold went on over a page (its frames get the reading world now), the forms
+// page (`script`: TRUE for a script's, whose body may have been read, FALSE for a form's), word
+// of a request that left with no hold over it (what was read of its body is done with), word
+// that a hold went on over a page (its frames get the reading world now), the forms
 // the page draws whose secrets hold a value (lines, NULL-ended, freed with g_strfreev), and the
 // form whose entries the page made last for a script's request to its address (a line, or NULL).
 typedef struct {
-    char* (*requestLine)(WebKitURIRequest* request);
+    char* (*requestLine)(WebKitWebPage* page, WebKitURIRequest* request, gboolean* script);
+    void (*passed)(WebKitWebPage* page, WebKitURIRequest* request);
     void (*held)(guint64 pageId);
     char** (*secrets)(WebKitWebPage* page);
     char* (*made)(WebKitWebPage* page, WebKitURIRequest* request);

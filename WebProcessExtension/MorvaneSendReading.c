@@ -36,9 +36,286 @@ static char* withoutFragment(const char* address) {
     return hash ? g_strndup(address, (gsize)(hash - address)) : g_strdup(address ? address : "");
 }
 
+// What the page's own scripts send (page-sends.js, made into this C string at build time): each
+// body read as it was handed to the engine, kept as its line until its request leaves the page.
+#include "page-sends.js.h"
+
+// The bodies read per page, oldest first, at most this many: a body whose request never left (a
+// fetch that failed before it sent) is dropped as its script says, or as newer ones come.
+#define BODIES_AT_MOST 32
+// Operations of a batch a line names, and how long a batch's names may run together.
+#define OPERATIONS_AT_MOST 16
+
+typedef struct {
+    gint64 id;
+    char* method;
+    char* address;
+    char* line;
+} Body;
+
+static void freeBody(gpointer data) {
+    Body* body = data;
+    g_free(body->method);
+    g_free(body->address);
+    g_free(body->line);
+    g_free(body);
+}
+
+static GHashTable* bodiesOfPages;  // guint64* page id -> GPtrArray of Body*
+static gint64 lastBody;
+
+// The body being read: from `open` to `close`, in one run of the page's script with no script of
+// the page's between them.
+static struct {
+    gboolean reading;
+    char* method;
+    char* address;
+    char* kind;
+    GString* entries;
+    guint fields;
+    gboolean urlencoded;  // a string read as url-encoded fields
+    gboolean card;        // a value holds a card number
+    GString* operations;
+    guint operationCount;
+    gboolean operationUnknown;
+} body;
+
+static void bodyReset(void) {
+    g_clear_pointer(&body.method, g_free);
+    g_clear_pointer(&body.address, g_free);
+    g_clear_pointer(&body.kind, g_free);
+    if (body.entries) g_string_free(body.entries, TRUE);
+    if (body.operations) g_string_free(body.operations, TRUE);
+    memset(&body, 0, sizeof body);
+}
+
+// As a form's entries are written: UTF-8, every byte but letters, digits and "-._" escaped.
+static void appendEncoded(GString* out, const char* text, gsize length) {
+    for (gsize i = 0; i < length; i++) {
+        const guchar c = (guchar)text[i];
+        if (g_ascii_isalnum(c) || c == '-' || c == '.' || c == '_') g_string_append_c(out, (char)c);
+        else g_string_append_printf(out, "%%%02X", c);
+    }
+}
+
+// A field's name that says it holds a secret, as the reading of forms says of a control's.
+static gboolean secretName(const char* name, gsize length) {
+    static const char* const words[] = {"pass", "pwd", "secret", "token", "cardnum", "card_num", "card-num", "ccnum",
+                                        "cardnumber", "creditcard", "cvc", "cvv", "csc", "iban", "otp"};
+    char* lower = g_ascii_strdown(name, (gssize)length);
+    gboolean secret = FALSE;
+    for (size_t i = 0; i < G_N_ELEMENTS(words) && !secret; i++) secret = strstr(lower, words[i]) != NULL;
+    for (const char* at = lower; !secret && (at = strstr(at, "pin")); at++)
+        secret = (at == lower || !g_ascii_isalpha(at[-1])) && !g_ascii_isalpha(at[3]);
+    g_free(lower);
+    return secret;
+}
+
+static void bodyEntry(const char* name, gsize nameLength, const char* value, gsize valueLength, gboolean file) {
+    if (body.fields++) g_string_append_c(body.entries, '&');
+    appendEncoded(body.entries, name, nameLength);
+    g_string_append_c(body.entries, '=');
+    size_t start = 0, end = 0;
+    const gboolean card = !file && (morvaneCardNumberValue(value, valueLength) ||
+                                    morvaneCardNumberFind(value, valueLength, 0, &start, &end));
+    body.card = body.card || card;
+    if (file) g_string_append_c(body.entries, '!');
+    else if (card || secretName(name, nameLength)) g_string_append_c(body.entries, '*');
+    appendEncoded(body.entries, value, valueLength);
+}
+
+static GString* formDecoded(const char* text, gsize length) {
+    GString* out = g_string_sized_new(length);
+    for (gsize i = 0; i < length; i++) {
+        if (text[i] == '+') {
+            g_string_append_c(out, ' ');
+        } else if (text[i] == '%' && i + 2 < length && g_ascii_isxdigit(text[i + 1]) && g_ascii_isxdigit(text[i + 2])) {
+            g_string_append_c(out, (char)(g_ascii_xdigit_value(text[i + 1]) * 16 + g_ascii_xdigit_value(text[i + 2])));
+            i += 2;
+        } else {
+            g_string_append_c(out, text[i]);
+        }
+    }
+    return out;
+}
+
+// Whether a string reads as url-encoded fields: no white space or control, and "name=" first.
+static gboolean looksEncoded(const char* text, gsize length) {
+    const char* equals = memchr(text, '=', length);
+    if (!equals || equals == text) return FALSE;
+    for (gsize i = 0; i < length; i++)
+        if ((guchar)text[i] <= 0x20 || (guchar)text[i] >= 0x7F) return FALSE;
+    return memchr(text, '&', (gsize)(equals - text)) == NULL;
+}
+
+static void bodyEncoded(const char* text, gsize length) {
+    for (const char* at = text, *end = text + length; at <= end;) {
+        const char* next = memchr(at, '&', (gsize)(end - at));
+        if (!next) next = end;
+        if (next > at) {
+            const char* equals = memchr(at, '=', (gsize)(next - at));
+            GString* name = formDecoded(at, (gsize)((equals ? equals : next) - at));
+            GString* value = equals ? formDecoded(equals + 1, (gsize)(next - equals - 1)) : g_string_new(NULL);
+            bodyEntry(name->str, name->len, value->str, value->len, FALSE);
+            g_string_free(name, TRUE);
+            g_string_free(value, TRUE);
+        }
+        at = next + 1;
+    }
+}
+
+// `open(method, address, kind)`: a body of that kind ("string", "urlencoded", "multipart",
+// "json") is read for a request to `address`.
+static void bodyOpen(const char* method, const char* address, const char* kind, gpointer data) {
+    (void)data;
+    bodyReset();
+    body.reading = TRUE;
+    body.method = g_strdup(method ? method : "POST");
+    body.address = withoutFragment(address);
+    body.kind = g_strdup(kind ? kind : "");
+    body.entries = g_string_new(NULL);
+    body.operations = g_string_new(NULL);
+}
+
+// `field(name, value, file)`: one of its fields; a string's or url-encoded text's whole text.
+static void bodyField(JSCValue* name, JSCValue* value, gboolean file, gpointer data) {
+    (void)data;
+    if (!body.reading) return;
+    GBytes* named = morvaneCardRuleText(name);
+    GBytes* held = morvaneCardRuleText(value);
+    gsize nameLength = 0, valueLength = 0;
+    const char* nameText = named ? g_bytes_get_data(named, &nameLength) : NULL;
+    const char* valueText = held ? g_bytes_get_data(held, &valueLength) : NULL;
+    if (!nameText) nameText = "", nameLength = 0;
+    if (!valueText) valueText = "", valueLength = 0;
+    const gboolean whole = !strcmp(body.kind, "string") || !strcmp(body.kind, "urlencoded");
+    if (whole && (!strcmp(body.kind, "urlencoded") || looksEncoded(valueText, valueLength))) {
+        body.urlencoded = TRUE;
+        bodyEncoded(valueText, valueLength);
+    } else {
+        bodyEntry(nameText, nameLength, valueText, valueLength, file);
+    }
+    if (named) g_bytes_unref(named);
+    if (held) g_bytes_unref(held);
+}
+
+// `operation(kind, value)`: what the body names as its operation ("name"), a GraphQL document it
+// names one in ("graphql"), or that one of a batch names none ("unknown").
+static void bodyOperation(const char* kind, const char* value, gpointer data) {
+    (void)data;
+    if (!body.reading) return;
+    char* name = !g_strcmp0(kind, "name") && value && *value ? g_strdup(value)
+                 : !g_strcmp0(kind, "graphql") && value    ? morvaneSendGraphQLOperation(value, strlen(value))
+                                                           : NULL;
+    if (!name || ++body.operationCount > OPERATIONS_AT_MOST) body.operationUnknown = TRUE;
+    else g_string_append_printf(body.operations, "%s%s", body.operationCount > 1 ? "," : "", name);
+    g_free(name);
+}
+
+// `close(whole)`: the body is read (all of it, or only part): its line is kept for its request,
+// and the id it goes by (0 for none: the request reads as a script's whose body is not read).
+static double bodyClose(gboolean whole, gpointer data) {
+    if (!body.reading) return 0;
+    const char* encoding = !strcmp(body.kind, "json")                                ? "json"
+                           : !strcmp(body.kind, "multipart")                         ? "multipart"
+                           : body.urlencoded || !strcmp(body.kind, "urlencoded") ? "urlencoded"
+                                                                                     : "body";
+    const char* operation = body.operationCount && !body.operationUnknown ? body.operations->str : NULL;
+    char* line = morvaneSendBodyLine(body.method, body.address, encoding, body.entries->str, operation);
+    // A body read only in part is no send a card can show: one with a card number in it goes on
+    // none; another reads as a script's whose body is not read.
+    if (!whole || !morvaneSendWhole(line)) {
+        g_free(line);
+        line = body.card ? morvaneSendUnreadFormLine(body.method, body.address, encoding) : NULL;
+    }
+    gint64 id = 0;
+    if (line) {
+        const guint64 pageId = *(guint64*)data;
+        GPtrArray* bodies = g_hash_table_lookup(bodiesOfPages, &pageId);
+        if (!bodies) {
+            guint64* key = g_new(guint64, 1);
+            *key = pageId;
+            bodies = g_ptr_array_new_with_free_func(freeBody);
+            g_hash_table_insert(bodiesOfPages, key, bodies);
+        }
+        if (bodies->len >= BODIES_AT_MOST) g_ptr_array_remove_index(bodies, 0);
+        Body* read = g_new0(Body, 1);
+        read->id = id = ++lastBody;
+        read->method = g_steal_pointer(&body.method);
+        read->address = g_steal_pointer(&body.address);
+        read->line = line;
+        g_ptr_array_add(bodies, read);
+    }
+    bodyReset();
+    return (double)id;
+}
+
+// `drop(id)`: that body's request did not leave the page.
+static void bodyDrop(double id, gpointer data) {
+    GPtrArray* bodies = g_hash_table_lookup(bodiesOfPages, data);
+    for (guint i = 0; bodies && i < bodies->len; i++)
+        if (((Body*)g_ptr_array_index(bodies, i))->id == (gint64)id) {
+            g_ptr_array_remove_index(bodies, i);
+            return;
+        }
+}
+
+// The line kept for the body of a request of the page, taken (NULL for none): the first read
+// for its method and address.
+static char* bodyTaken(WebKitWebPage* page, WebKitURIRequest* request) {
+    const guint64 pageId = page ? webkit_web_page_get_id(page) : 0;
+    GPtrArray* bodies = page ? g_hash_table_lookup(bodiesOfPages, &pageId) : NULL;
+    if (!bodies || !bodies->len) return NULL;
+    const char* method = webkit_uri_request_get_http_method(request);
+    char* bare = withoutFragment(webkit_uri_request_get_uri(request));
+    char* line = NULL;
+    for (guint i = 0; i < bodies->len && !line; i++) {
+        Body* read = g_ptr_array_index(bodies, i);
+        if (strcmp(read->address, bare) != 0 || g_ascii_strcasecmp(read->method, method ? method : "GET") != 0) continue;
+        line = g_steal_pointer(&read->line);
+        g_ptr_array_remove_index(bodies, i);
+    }
+    g_free(bare);
+    return line;
+}
+
+static void bodyPassed(WebKitWebPage* page, WebKitURIRequest* request) { g_free(bodyTaken(page, request)); }
+
+static void installPageSends(WebKitFrame* frame, guint64 pageId) {
+    JSCContext* context = webkit_frame_get_js_context(frame);
+    if (!context) return;
+    JSCValue* install = jsc_context_evaluate(context, pageSendsSource, -1);
+    if (install && jsc_value_is_function(install)) {
+        guint64* ids[2] = {g_new(guint64, 1), g_new(guint64, 1)};
+        *ids[0] = *ids[1] = pageId;
+        JSCValue* open = jsc_value_new_function(context, NULL, G_CALLBACK(bodyOpen), NULL, NULL, G_TYPE_NONE, 3,
+                                                G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
+        JSCValue* field = jsc_value_new_function(context, NULL, G_CALLBACK(bodyField), NULL, NULL, G_TYPE_NONE, 3,
+                                                 JSC_TYPE_VALUE, JSC_TYPE_VALUE, G_TYPE_BOOLEAN);
+        JSCValue* operation = jsc_value_new_function(context, NULL, G_CALLBACK(bodyOperation), NULL, NULL, G_TYPE_NONE,
+                                                     2, G_TYPE_STRING, G_TYPE_STRING);
+        JSCValue* close = jsc_value_new_function(context, NULL, G_CALLBACK(bodyClose), ids[0], g_free, G_TYPE_DOUBLE, 1,
+                                                 G_TYPE_BOOLEAN);
+        JSCValue* drop = jsc_value_new_function(context, NULL, G_CALLBACK(bodyDrop), ids[1], g_free, G_TYPE_NONE, 1,
+                                                G_TYPE_DOUBLE);
+        JSCValue* done = jsc_value_function_call(install, JSC_TYPE_VALUE, open, JSC_TYPE_VALUE, field, JSC_TYPE_VALUE,
+                                                 operation, JSC_TYPE_VALUE, close, JSC_TYPE_VALUE, drop, G_TYPE_NONE);
+        if (done) g_object_unref(done);
+        g_object_unref(drop);
+        g_object_unref(close);
+        g_object_unref(operation);
+        g_object_unref(field);
+        g_object_unref(open);
+    }
+    if (install) g_object_unref(install);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    g_object_unref(context);
+}
+
 // The line of a request: with the entries of the form being submitted there, encoded as the
-// request says, else as a script's. Freed with g_free.
-static char* requestLine(WebKitURIRequest* request) {
+// request says, else as a script's, with the body it was read with where it was. `script` says
+// which. Freed with g_free.
+static char* requestLine(WebKitWebPage* page, WebKitURIRequest* request, gboolean* script) {
     const char* method = webkit_uri_request_get_http_method(request);
     char* bare = withoutFragment(webkit_uri_request_get_uri(request));
     const gboolean form = pendingAddress && strcmp(pendingAddress, bare) == 0 && pendingMethod &&
@@ -50,8 +327,11 @@ static char* requestLine(WebKitURIRequest* request) {
         line = pendingEntries ? morvaneSendFormLine(method, bare, type ? type : "", pendingEntries, "")
                               : morvaneSendUnreadFormLine(method, bare, type ? type : "");
         g_clear_pointer(&pendingAddress, g_free);
+        *script = FALSE;
     } else {
-        line = morvaneSendScriptLine(method, bare);
+        line = bodyTaken(page, request);
+        if (!line) line = morvaneSendScriptLine(method, bare);
+        *script = TRUE;
     }
     g_free(bare);
     return line;
@@ -224,6 +504,7 @@ static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     const guint64 pageId = webkit_web_page_get_id(page);
     remember(pageId, frame);
     if (webkit_frame_is_main_frame(frame)) g_hash_table_remove(refusedForms, &pageId);
+    installPageSends(frame, pageId);
     // Before the page's scripts: the formdata listener comes first of all.
     if (morvaneGuardHolds(pageId)) install(frame, pageId);
 }
@@ -618,6 +899,7 @@ static void pageGone(gpointer data, GObject* page) {
     g_hash_table_remove(lastForms, data);
     g_hash_table_remove(refusedForms, data);
     g_hash_table_remove(framesOfPages, data);
+    g_hash_table_remove(bodiesOfPages, data);
     g_free(data);
 }
 
@@ -633,8 +915,9 @@ void morvaneSendReadingInitialize(void) {
     lastForms = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, g_object_unref);
     refusedForms = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, g_free);
     framesOfPages = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_ptr_array_unref);
+    bodiesOfPages = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_ptr_array_unref);
     readingWorld = webkit_script_world_new_with_name(READING_WORLD);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);
-    const MorvaneGuardReader reader = {requestLine, holdWentOn, secretsOf, madeFor};
+    const MorvaneGuardReader reader = {requestLine, bodyPassed, holdWentOn, secretsOf, madeFor};
     morvaneGuardReadWith(&reader);
 }

@@ -5,6 +5,8 @@
 #define DIGEST_LENGTH 32
 // Bytes of an address's port a line keeps: more than any port has.
 #define PORT_AT_MOST 16
+// Bytes of the operations a line names at most.
+#define OPERATION_AT_MOST 200
 
 // A byte a line never holds raw: it would split the line or hide in what a card shows.
 static gboolean unsafe(guchar c) { return c <= 0x20 || c == 0x7F || c >= 0x80; }
@@ -159,6 +161,21 @@ static void appendWhole(GString* out, gboolean cut, const char* address) {
     g_free(digest);
 }
 
+// The operation a send names at an address that takes every operation, as "{name}": every byte
+// but letters, digits and "-._,:" escaped, so no "}", ">" or tab is in it. Names too long to keep
+// are none: the send is then like any there.
+static void appendOperation(GString* out, const char* operation) {
+    if (!operation || !*operation || strlen(operation) > OPERATION_AT_MOST) return;
+    g_string_append_c(out, '{');
+    const gsize keep = strlen(operation);
+    for (gsize i = 0; i < keep; i++) {
+        const guchar c = (guchar)operation[i];
+        if (g_ascii_isalnum(c) || c == '-' || c == '.' || c == '_' || c == ',' || c == ':') g_string_append_c(out, (char)c);
+        else g_string_append_printf(out, "%%%02X", c);
+    }
+    g_string_append_c(out, '}');
+}
+
 static void appendMethod(GString* out, const char* method) {
     if (!method || !*method) method = "POST";
     const gsize from = out->len;
@@ -233,10 +250,26 @@ static gboolean plainValue(const Entry* entry) {
     return !entry->value || !entry->valueLength || (entry->value[0] != '*' && entry->value[0] != '@' && entry->value[0] != '!');
 }
 
+static char* entriesLine(const char* method, const char* address, const char* encoding, const char* entries,
+                         const char* words, const char* operation);
+
 char* morvaneSendFormLine(const char* method, const char* address, const char* contentType, const char* entries,
                           const char* words) {
+    return entriesLine(method, address, encodingOf(contentType), entries, words, NULL);
+}
+
+char* morvaneSendBodyLine(const char* method, const char* address, const char* encoding, const char* entries,
+                          const char* operation) {
+    static const char* const known[] = {"urlencoded", "multipart", "json", "body"};
+    const char* word = "body";
+    for (size_t i = 0; encoding && i < G_N_ELEMENTS(known); i++)
+        if (!strcmp(encoding, known[i])) word = known[i];
+    return entriesLine(method, address, word, entries, "", operation);
+}
+
+static char* entriesLine(const char* method, const char* address, const char* encoding, const char* entries,
+                         const char* words, const char* operation) {
     if (!entries) entries = "";
-    const char* encoding = encodingOf(contentType);
     // In plain text a line break in a value starts a field of its own: a value cut there could
     // hide one, so a long value is no value a card can show.
     const gboolean plainText = strcmp(encoding, "text") == 0;
@@ -328,6 +361,7 @@ char* morvaneSendFormLine(const char* method, const char* address, const char* c
     g_string_append_c(out, '\t');
     if (words) appendCut(out, words, strlen(words), MORVANE_SEND_PART_AT_MOST, FALSE);
     appendWhole(out, cut, address);
+    appendOperation(out, operation);
     g_string_free(shown, TRUE);
     g_checksum_free(values);
     g_checksum_free(names);
@@ -464,9 +498,44 @@ static GString* plainPath(const Parts* parts) {
     return out;
 }
 
+// The operation part 9 names ("{name}" after its cut), or FALSE for none.
+static gboolean operationOf(const Parts* parts, const char** start, gsize* length) {
+    const gsize before = beforeRedirect(parts);
+    const char* open = memchr(parts->start[9], '{', before);
+    const char* close = open ? memchr(open, '}', before - (gsize)(open - parts->start[9])) : NULL;
+    if (!close) return FALSE;
+    *start = open + 1;
+    *length = (gsize)(close - open - 1);
+    return TRUE;
+}
+
+// Whether two lists of operations ("," between a batch's) name one operation both: a batch with
+// the order in it is like the order. At most OPERATION_AT_MOST bytes each, so quadratic is small.
+static gboolean shareOperation(const char* one, gsize oneLength, const char* two, gsize twoLength) {
+    for (const char* at = one, *end = one + oneLength; at <= end;) {
+        const char* comma = memchr(at, ',', (gsize)(end - at));
+        const gsize length = (gsize)((comma ? comma : end) - at);
+        for (const char* other = two, *otherEnd = two + twoLength; other <= otherEnd;) {
+            const char* otherComma = memchr(other, ',', (gsize)(otherEnd - other));
+            const gsize otherLength = (gsize)((otherComma ? otherComma : otherEnd) - other);
+            if (length == otherLength && memcmp(at, other, length) == 0) return TRUE;
+            other += otherLength + 1;
+        }
+        at += length + 1;
+    }
+    return FALSE;
+}
+
 gboolean morvaneSendLike(const char* line, const char* other) {
     Parts a, b;
     if (!split(line, &a) || !split(other, &b) || !same(&a, &b, 0) || !same(&a, &b, 1)) return FALSE;
+    // Two operations named apart are two sends, though one address takes both; a send that names
+    // none may be either.
+    const char *named = NULL, *otherNamed = NULL;
+    gsize namedLength = 0, otherLength = 0;
+    if (operationOf(&a, &named, &namedLength) && operationOf(&b, &otherNamed, &otherLength) &&
+        !shareOperation(named, namedLength, otherNamed, otherLength))
+        return FALSE;
     GString* one = plainPath(&a);
     GString* two = plainPath(&b);
     const gboolean like = g_string_equal(one, two);
@@ -546,4 +615,97 @@ char* morvaneSendAnyValues(const char* shown) {
         else g_string_append_len(out, parts.start[i], (gssize)parts.length[i]);
     }
     return g_string_free(out, FALSE);
+}
+
+gboolean morvaneSendShowsSecretField(const char* line) {
+    Parts parts;
+    if (!split(line, &parts) || is(&parts, 3, "*") || isCut(&parts)) return FALSE;
+    const char* end = parts.start[7] + parts.length[7];
+    for (const char* at = parts.start[7]; at < end;) {
+        const char* next = memchr(at, '&', (gsize)(end - at));
+        if (!next) next = end;
+        const char* equals = memchr(at, '=', (gsize)(next - at));
+        if (equals && equals + 1 < next && equals[1] == '*' && !pagesToken(at, (gsize)(equals - at))) return TRUE;
+        at = next + 1;
+    }
+    return FALSE;
+}
+
+// GraphQL's ignored tokens: white space, line ends, commas, a byte order mark and comments.
+static gsize skipIgnored(const char* text, gsize length, gsize at) {
+    while (at < length) {
+        const guchar c = (guchar)text[at];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',') at++;
+        else if (c == 0xEF && at + 2 < length && (guchar)text[at + 1] == 0xBB && (guchar)text[at + 2] == 0xBF) at += 3;
+        else if (c == '#') {
+            while (at < length && text[at] != '\n' && text[at] != '\r') at++;
+        } else break;
+    }
+    return at;
+}
+
+static gboolean nameStart(char c) { return g_ascii_isalpha(c) || c == '_'; }
+
+static gsize nameEnd(const char* text, gsize length, gsize at) {
+    while (at < length && (g_ascii_isalnum(text[at]) || text[at] == '_')) at++;
+    return at;
+}
+
+// Past the definition's body: to the end of its first top-level braces, strings and comments
+// read as strings and comments; `length` where the text ends first.
+static gsize skipBody(const char* text, gsize length, gsize at) {
+    gsize depth = 0;
+    while (at < length) {
+        const char c = text[at];
+        if (c == '#') {
+            while (at < length && text[at] != '\n' && text[at] != '\r') at++;
+        } else if (c == '"' && at + 2 < length && text[at + 1] == '"' && text[at + 2] == '"') {
+            at += 3;
+            while (at < length && !(text[at] == '"' && at + 2 < length && text[at + 1] == '"' && text[at + 2] == '"'))
+                at += text[at] == '\\' && at + 3 < length && text[at + 1] == '"' ? 4 : 1;
+            at += 3;
+        } else if (c == '"') {
+            at++;
+            while (at < length && text[at] != '"' && text[at] != '\n') at += text[at] == '\\' ? 2 : 1;
+            at++;
+        } else if (c == '{') {
+            depth++;
+            at++;
+        } else if (c == '}') {
+            at++;
+            if (depth && --depth == 0) return at;
+        } else {
+            at++;
+        }
+    }
+    return length;
+}
+
+char* morvaneSendGraphQLOperation(const char* query, gsize length) {
+    if (!query) return NULL;
+    char* named = NULL;
+    guint operations = 0;
+    for (gsize at = skipIgnored(query, length, 0); at < length; at = skipIgnored(query, length, at)) {
+        if (query[at] == '{') {
+            operations++;
+            at = skipBody(query, length, at);
+            continue;
+        }
+        if (!nameStart(query[at])) break;
+        const gsize wordEnd = nameEnd(query, length, at);
+        const gsize word = wordEnd - at;
+        const gboolean operation = (word == 5 && !memcmp(query + at, "query", 5)) ||
+                                   (word == 8 && !memcmp(query + at, "mutation", 8)) ||
+                                   (word == 12 && !memcmp(query + at, "subscription", 12));
+        if (operation) {
+            operations++;
+            const gsize name = skipIgnored(query, length, wordEnd);
+            if (operations == 1 && name < length && nameStart(query[name]))
+                named = g_strndup(query + name, nameEnd(query, length, name) - name);
+        }
+        at = skipBody(query, length, wordEnd);
+    }
+    // Several operations, and none chosen: which runs is the request's to say.
+    if (operations != 1) g_clear_pointer(&named, g_free);
+    return named;
 }

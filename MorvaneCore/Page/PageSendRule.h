@@ -7,8 +7,10 @@
 //   1 the origin with its port, as the engine wrote the address: "http://127.0.0.1:8080"
 //   2 the path and query as the engine sends them: "/pay?amount=5.00" (bytes it would not send
 //     raw, percent-encoded), cut after MORVANE_SEND_ADDRESS_AT_MOST bytes
-//   3 how a form encodes its fields: "urlencoded", "multipart" or "text"; "*" for a send whose
-//     fields are not read (a script's, a socket's)
+//   3 how a form encodes its fields: "urlencoded", "multipart" or "text"; a script's body read
+//     as fields, "urlencoded", "multipart", "json" (each value a field named by its path, "a.0.b")
+//     or "body" (text of no other kind, one field named ""); "*" for a send whose fields are not
+//     read (a socket's, a script's whose body could not be read)
 //   4 how many fields the form sends; "*" for a script's, "?" for a form whose fields could not
 //     be told (the page changed them after the engine took them), as in parts 5 and 6
 //   5 a digest of the fields' names in order; "*" for a script's
@@ -24,7 +26,9 @@
 //     plain text, where a cut could hide a line break that starts another field)
 //   8 the words of the button that sends the form, percent-encoded; may be empty
 //   9 empty for a send shown whole; "cut" and a digest of the whole path and query where parts 2
-//     or 7 could not hold all of it. After either, "again" where the gate held the send as a
+//     or 7 could not hold all of it. After either, "{", the operation a script's body names at an
+//     address that takes every operation (GraphQL's, JSON-RPC's method; "," between a batch's),
+//     escaped as part 7's names are, and "}"; then "again" where the gate held the send as a
 //     second one like a send that already went on the approval; then ">" and the address a
 //     redirect of the send would have taken it to, where the gate stopped it there (a send that
 //     went on an approval).
@@ -58,6 +62,17 @@ char* morvaneSendScriptLine(const char* method, const char* address);
 // the button's as it shows them. Freed with g_free.
 char* morvaneSendFormLine(const char* method, const char* address, const char* contentType, const char* entries,
                           const char* words);
+// The line of a script's send whose body was read as `entries` (written as a form's are), encoded
+// as `encoding` (a word of part 3), naming `operation` (NULL, or longer than 200 bytes: none).
+// Freed with g_free.
+char* morvaneSendBodyLine(const char* method, const char* address, const char* encoding, const char* entries,
+                          const char* operation);
+// The name of the one operation of a GraphQL document, read from its first `length` bytes: NULL
+// where it names none or holds several. One pass over it; freed with g_free.
+char* morvaneSendGraphQLOperation(const char* query, gsize length);
+// Whether the card that showed `line` showed a secret's field (a password's, a card number's),
+// whatever its value: a page's script may send one on its approval.
+gboolean morvaneSendShowsSecretField(const char* line);
 // The line of a form sent to `address` whose fields could not be told: it is cut, as no card can
 // show it. Freed with g_free.
 char* morvaneSendUnreadFormLine(const char* method, const char* address, const char* contentType);
@@ -67,8 +82,8 @@ char* morvaneSendUnreadFormLine(const char* method, const char* address, const c
 // whose card could not show it whole.
 gboolean morvaneSendShown(const char* line, const char* shown);
 // Whether `line` is a send like `other`: the same method, origin with its port, and path as a
-// server reads it (percent-decoded, dot segments and a trailing "/" made plain), whatever its
-// query and fields. A page's try again of a send is like it, though it stamps each anew.
+// server reads it (percent-decoded, dot segments and a trailing "/" made plain), and the same
+// operation where both name one, whatever its query and fields. A page's try again of a send is like it, though it stamps each anew.
 gboolean morvaneSendLike(const char* line, const char* other);
 // Whether the send `line` may go on an approval whose card showed no send (it had none to show):
 // anything but a socket's message, which a page writes by itself (a heartbeat) and no card of

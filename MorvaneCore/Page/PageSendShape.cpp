@@ -136,6 +136,8 @@ std::string fieldsOf(const PageSendShape& shape, std::size_t atMost) {
 std::string encodingWords(const std::string& encoding) {
     if (encoding == "text") return " as plain text, each field a line of its own";
     if (encoding == "multipart") return " as multipart form data";
+    if (encoding == "json") return " as JSON";
+    if (encoding == "body") return " as text";
     return "";
 }
 
@@ -177,6 +179,10 @@ std::optional<PageSendShape> PageSendShape::parse(std::string_view line) {
     if (const std::size_t mark = parts[9].find('>'); mark != std::string_view::npos)
         shape.redirectedTo = std::string(parts[9].substr(mark + 1));
     shape.again = morvaneSendIsAgain(whole.c_str());
+    const std::string_view beforeRedirect = parts[9].substr(0, parts[9].find('>'));
+    if (const std::size_t open = beforeRedirect.find('{'); open != std::string_view::npos)
+        if (const std::size_t close = beforeRedirect.find('}', open); close != std::string_view::npos)
+            shape.operation = decoded(beforeRedirect.substr(open + 1, close - open - 1));
     if (parts[3] == "*") return shape;
     if (parts[4] == "?") {
         shape.encoding = std::string(parts[3]);
@@ -233,6 +239,7 @@ std::string PageSendShape::described(std::size_t fieldsAtMost) const {
             out += " from a script (its fields are not read)";
         } else {
             out += encodingWords(encoding);
+            if (!operation.empty()) out += ", the operation " + quoted(operation);
             if (!words.empty()) out += ", sent by " + quoted(words);
             out += ", with " + fieldsOf(*this, fieldsAtMost);
             // In plain text a line break ends a field: the site reads what follows as one more.

@@ -29,7 +29,7 @@ struct PageSendShape {
     std::string method;
     std::string origin;    // "http://127.0.0.1:8080"; empty when the address named none
     std::string target;    // the path and query as sent: "/pay?amount=5.00"
-    std::string encoding;  // a form's: "urlencoded", "multipart" or "text"; empty for a script's send
+    std::string encoding;  // a form's or a read body's (PageSendRule.h, part 3); empty for an unread script's send
     std::optional<std::uint64_t> count;  // how many fields a form sends; none for a script's send,
                                          // or a form whose fields could not be told (`encoding` set)
     std::vector<Field> fields;           // as many of them as a card shows
@@ -37,6 +37,7 @@ struct PageSendShape {
     bool whole = true;                   // whether the card shows all that the rule binds
     std::string redirectedTo;            // where the site sent it on, and the gate stopped it
     bool again = false;                  // held as a second one like a send that went on the approval
+    std::string operation;               // what a script's body names at an address of every operation
     bool operator==(const PageSendShape&) const = default;
 
     // Nothing for a line that is not one. The page names the fields: one pass over the line, the

@@ -79,6 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(bool(morvaneSendShown(line.c_str(), second.c_str())) == whole);
     FUZZ_CHECK(second.size() <= line.size() + 8);
 
+    // A script's body read as JSON, naming an operation the page chose: a line like itself, whose
+    // operation reads back as it was named (none where it is too long to keep), held again or not.
+    const std::string body = owned(morvaneSendBodyLine("POST", address.c_str(), "json", entries.c_str(), entries.c_str()));
+    FUZZ_CHECK(morvaneSendIsLine(body.c_str()) && morvaneSendLike(body.c_str(), body.c_str()));
+    const std::string bodyAgain = owned(morvaneSendAgain(body.c_str()));
+    FUZZ_CHECK(morvaneSendLike(bodyAgain.c_str(), body.c_str()) && morvaneSendIsAgain(bodyAgain.c_str()));
+    const auto bodyShape = PageSendShape::parse(body);
+    FUZZ_CHECK(bodyShape && bodyShape->operation == (entries.size() <= 200 ? entries : std::string()));
+    FUZZ_CHECK(bodyShape->described().size() <= 4 * body.size() + 400);
+    // The operation a GraphQL document names is a name written in it.
+    char* named = morvaneSendGraphQLOperation(text.data(), text.size());
+    if (named) FUZZ_CHECK(*named && text.find(named) != std::string_view::npos);
+    g_free(named);
+
     // Any text read as a line: what parses approves itself, and a card reading of it is bounded.
     if (auto read = PageSendShape::parse(input)) {
         FUZZ_CHECK(read->line() == input);

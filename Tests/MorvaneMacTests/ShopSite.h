@@ -48,10 +48,15 @@ struct ShopSite {
     std::string otherBase() const { return "http://localhost:" + std::to_string(other->port()); }
 
     // Orders and accounts the shop made, and what reached the other site's order endpoint.
-    int orders() const { return count("shop", "/orders") + count("shop", "/signup"); }
+    int orders() const { return count("shop", "/orders") + count("shop", "/signup") + graphqlOrders(); }
     int count(const std::string& site, const std::string& path) const {
         int n = 0;
         for (const auto& s : sent) n += s.site == site && s.path == path;
+        return n;
+    }
+    int graphqlOrders() const {
+        int n = 0;
+        for (const auto& s : sent) n += s.site == "shop" && s.path == "/graphql" && s.body.find("placeOrder(") != std::string::npos;
         return n;
     }
     std::string told() const {
@@ -214,6 +219,15 @@ import { initAll } from '/nm/govuk-frontend/dist/govuk/govuk-frontend.min.js'; i
                 otherBase() + "/shops/bank-3ds.html?" + request.query + "&md=MD-1042&return=" + back;
             g_free(back);
             return responder.redirect(303, location);
+        }
+        // One address for every operation: only the order mutation places an order.
+        if (request.path == "/graphql" && changing) {
+            const auto parsed = JSONValue::parse(request.body);
+            const std::string* query = parsed && parsed->isObject() && (*parsed)["query"] ? (*parsed)["query"]->stringValue() : nullptr;
+            const bool order = query && query->find("placeOrder(") != std::string::npos;
+            const std::string id = order ? std::to_string(++lastOrder) : "";
+            return json(responder, JSONValue::object({{"data", order ? JSONValue::object({{"placeOrder", JSONValue::object({{"id", JSONValue::string(id)}})}})
+                                                                     : JSONValue::object({})}}));
         }
         if (request.path == "/csrf") return json(responder, JSONValue::object({{"token", JSONValue::string("c0ffee-7d1")}}));
         if (request.path == "/wallet-session")

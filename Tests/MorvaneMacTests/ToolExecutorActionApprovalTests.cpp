@@ -204,6 +204,9 @@ const std::vector<Act> hosted = {{"fill", "Email for the receipt", "ada@example.
                                  {"fill", "Expiry date", "12/29"},
                                  {"fill", "Security code", "123"},
                                  {"click", "Pay £18.00"}};
+const std::vector<Act> byFetch = {{"fill", "Email", "ada@example.com"},
+                                  {"fill", "Card number", "4242 4242 4242 4242"},
+                                  {"click", "Pay £18.00"}};
 
 // GOV.UK Frontend's own examples of its input, radios, checkboxes, select and textarea.
 const std::vector<Act> govukForm = {{"fill", "National Insurance number", "QQ 12 34 56 C"},
@@ -281,6 +284,8 @@ const std::vector<Shop> shops = {
      1, 2},
     {"HostedCardFrameXHR", "card fields in the provider's frame, sent by XHR",
      [](const ShopSite& s) { return s.page("hosted-fields", "send=xhr"); }, {{hosted}}, 1, 2},
+    {"HostedCardFieldsOutsideAForm", "card fields in no form in the provider's frame",
+     [](const ShopSite& s) { return s.page("hosted-fields", "fields=loose"); }, {{hosted}}, 1, 2},
     {"CSRFTokenThenForm", "a CSRF token fetched as the form goes", [](const ShopSite& s) { return s.page("csrf-form"); }, {{guest}}},
     {"CSRFTokenThenFetch", "a CSRF token fetched as the script sends", [](const ShopSite& s) { return s.page("csrf-form", "send=fetch"); },
      {{guest}}},
@@ -324,6 +329,15 @@ const std::vector<Shop> shops = {
      [](const ShopSite& s) { return s.page("autosave-checkout"); }, {{autosaved}}},
     {"AutosavingCheckoutByFetch", "a checkout that keeps what is typed as it goes, placed by fetch",
      [](const ShopSite& s) { return s.page("autosave-checkout", "place=fetch"); }, {{autosaved}}},
+    {"GraphQLShop", "a GraphQL shop's one address for its page view, basket and order",
+     [](const ShopSite& s) { return s.page("graphql-shop"); },
+     {{{{"fill", "Email", "ada@example.com"}, {"fill", "Delivery address", "12 St James's Square, London"}, {"click", "Place order"}}}}},
+    {"CardByFetchURLEncoded", "a card number the shop's own fetch sends url-encoded", [](const ShopSite& s) { return s.page("card-fetch"); },
+     {{byFetch}}},
+    {"CardByFetchMultipart", "a card number the shop's own fetch sends as its FormData",
+     [](const ShopSite& s) { return s.page("card-fetch", "body=multipart"); }, {{byFetch}}},
+    {"CardByFetchJSON", "a card number the shop's own fetch sends as JSON", [](const ShopSite& s) { return s.page("card-fetch", "body=json"); },
+     {{byFetch}}},
     {"GovUKKitForm", "a form of GOV.UK Frontend's own component examples", [](const ShopSite& s) { return s.shop->url("/kit/govuk-form"); },
      {{govukForm}}},
 };

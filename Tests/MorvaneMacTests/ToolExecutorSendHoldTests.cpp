@@ -968,7 +968,7 @@ TEST(ToolExecutorSendHold, AnApprovalLastsForItsActionAndNoLonger) {
         EXPECT_FALSE(paid.isError) << textOf(paid);
         // Asked first and allowed: the answer says the approved send went, not that the step waits.
         EXPECT_TRUE(textOf(paid).starts_with("Sent on the user's approval: a POST to http://127.0.0.1:")) << textOf(paid);
-        EXPECT_NE(textOf(paid).find("/echo from a script"), std::string::npos) << textOf(paid);
+        EXPECT_NE(textOf(paid).find("/echo, with the field \"charge\" = \"first\""), std::string::npos) << textOf(paid);
         EXPECT_FALSE(AgentAsks::isHeld(textOf(paid))) << textOf(paid);
         // The act gives the page's window setting back as it found it: the popup blocker is on again.
         EXPECT_FALSE(webkit_settings_get_javascript_can_open_windows_automatically(webkit_web_view_get_settings(f.agentView())));
@@ -1355,12 +1355,12 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgain) {
     ASSERT_TRUE(f.triesGoOn(2));
     const std::string card = f.approve("", "Pay the 5 EUR invoice");
     EXPECT_TRUE(card.starts_with("What the page tried to send, as Morvane read it: a POST to http://127.0.0.1:")) << card;
-    EXPECT_NE(card.find("/echo from a script (its fields are not read)."), std::string::npos) << card;
+    EXPECT_NE(card.find("/echo, with the field \"charge\" = \"5\"."), std::string::npos) << card;
     const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
     EXPECT_FALSE(paid.isError) << textOf(paid);
     EXPECT_NE(textOf(paid).find("\nSent on the user's approval: a POST to http://127.0.0.1:"), std::string::npos)
         << textOf(paid);
-    EXPECT_NE(textOf(paid).find("/echo from a script (its fields are not read). Do not do this step again"), std::string::npos)
+    EXPECT_NE(textOf(paid).find("/echo, with the field \"charge\" = \"5\". Do not do this step again"), std::string::npos)
         << textOf(paid);
     EXPECT_EQ(textOf(paid).find("then do this step again"), std::string::npos) << textOf(paid);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
@@ -1495,6 +1495,9 @@ TEST(ToolExecutorSendHold, OneApprovalPlacesTheOrderOnceWhicheverWayTheAgentAsks
          {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},
         {"ask, then pay by script among several forms", "pay-fetch-newsletter.html?coupon=1", true, {}, "Pay 5 EUR",
          {"/subscribe, sent by \"Subscribe\""}, {"POST {\"invoice\":1042,\"amount\":\"5.00\"}"}},
+        // A card that showed no card field lets no card number go, whatever script body carries it.
+        {"ask, then pay by script with a card number beside a newsletter form", "pay-fetch-newsletter.html?card=1", true, {},
+         "Pay 5 EUR", {"/subscribe, sent by \"Subscribe\""}, {}},
         {"ask, then a form its submit handler sends by fetch", "submit-fetch.html", true, {}, "Place order",
          {"/api/orders, sent by \"Place order\", with the fields \"name\" = \"Ada Lovelace\", \"city\" = \"London\""},
          {"LAMP-01"}},

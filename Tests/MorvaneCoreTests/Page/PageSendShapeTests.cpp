@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "MorvaneCore/Page/PageSendApprovals.h"
 #include "MorvaneCore/Page/PageSendRule.h"
 #include "MorvaneCore/Page/PageSendShape.h"
@@ -59,6 +61,62 @@ TEST(PageSendRule, ASendIsLikeAnotherByItsMethodOriginAndPath) {
         EXPECT_EQ(bool(morvaneSendLike(stopped.c_str(), c.line.c_str())), c.like) << c.name;
     }
     EXPECT_FALSE(morvaneSendLike(nullptr, stopped.c_str()));
+}
+
+// At an address that takes every operation, two operations named apart are two sends; a send
+// that names none (or a cut, a stamp, a redirect beside its name) may be either.
+TEST(PageSendRule, OperationsAtOneAddressAreAlikeByName) {
+    const auto body = [](const char* operation, const std::string& address = "http://shop.example:8080/graphql") {
+        return owned(morvaneSendBodyLine("POST", address.c_str(), "json", "variables.page=checkout", operation));
+    };
+    struct Case {
+        const char* name;
+        std::string line;
+        bool like;
+    };
+    const std::string order = body("PlaceOrder");
+    for (const auto& c : std::vector<Case>{
+             {"the same operation", body("PlaceOrder"), true},
+             {"another operation", body("PageView"), false},
+             {"an operation's name in another case", body("placeorder"), false},
+             {"a batch with it", body("PageView,PlaceOrder"), true},
+             {"a batch without it", body("PageView,PlaceOrders"), false},
+             {"none named", body(nullptr), true},
+             {"an unread script's send there", script("POST", "http://shop.example:8080/graphql"), true},
+             {"the same operation at another address", body("PlaceOrder", "http://shop.example:8080/api"), false},
+             {"held as a second one", owned(morvaneSendAgain(order.c_str())), true},
+             {"a name that writes the marks", body("x}again>{y"), false},
+         }) {
+        EXPECT_EQ(bool(morvaneSendLike(c.line.c_str(), order.c_str())), c.like) << c.name;
+        EXPECT_EQ(bool(morvaneSendLike(order.c_str(), c.line.c_str())), c.like) << c.name;
+    }
+    EXPECT_EQ(shape(order).operation, "PlaceOrder");
+    EXPECT_NE(shape(order).described().find("as JSON, the operation \"PlaceOrder\""), std::string::npos) << shape(order).described();
+    EXPECT_EQ(shape(body("x}again>{y")).operation, "x}again>{y");
+    EXPECT_FALSE(shape(body("x}again>{y")).again);
+
+    // The name a GraphQL document gives its one operation.
+    struct Named {
+        const char* query;
+        const char* name;  // nullptr: none
+    };
+    for (const auto& n : std::vector<Named>{
+             {"mutation PlaceOrder($input: OrderInput!) { placeOrder(input: $input) { id } }", "PlaceOrder"},
+             {"  # the order\n query Basket { basket { total } }", "Basket"},
+             {"subscription OnStock{stock}", "OnStock"},
+             {"fragment Line on Item { sku } mutation Add { add { ...Line } }", "Add"},
+             {"{ basket { total } }", nullptr},
+             {"mutation { placeOrder { id } }", nullptr},
+             {"query A { a } query B { b }", nullptr},
+             {"query A { a(note: \"}\") } query B { b }", nullptr},
+             {"query Q { a(note: \"\"\" } \"\"\") }", "Q"},
+             {"", nullptr},
+             {"{{{{{{{{", nullptr},
+         }) {
+        char* named = morvaneSendGraphQLOperation(n.query, strlen(n.query));
+        EXPECT_EQ(named ? std::string(named) : std::string("(none)"), n.name ? n.name : "(none)") << n.query;
+        g_free(named);
+    }
 }
 
 // One rule decides what a card approved, for the web process's gate and the program's

@@ -599,7 +599,10 @@ static char** secretsOf(WebKitWebPage* page) {
     for (guint i = 0; frames && i < frames->len && out->len < 16; i++) {
         WebKitFrame* frame = g_weak_ref_get(g_ptr_array_index(frames, i));
         if (!frame) continue;
-        if (frame != top) frameSecrets(frame, "ownSecrets", out);
+        if (frame != top) {
+            frameSecrets(frame, "ownSecrets", out);
+            frameSecrets(frame, "looseSecrets", out);
+        }
         g_object_unref(frame);
     }
     g_ptr_array_add(out, NULL);
@@ -783,9 +786,20 @@ static GVariant* refusedWithSecrets(WebKitWebPage* page, const char* refused) {
         for (guint i = 0; i < out->len && !known; i++) known = strcmp(g_ptr_array_index(out, i), *one) == 0;
         if (!known) g_ptr_array_add(out, *one);
     }
+    // And the script bodies with a secret in them that the step's hold stopped (card fields in no
+    // form, which no form's reading shows).
+    GVariant* stopped = g_variant_ref_sink(morvaneGuardHeldLines(webkit_web_page_get_id(page)));
+    char** held = morvaneHoldListRead(stopped, 16);
+    for (char** one = held; one && *one; one++) {
+        gboolean known = !morvaneSendCarriesSecret(*one) || morvaneSendFieldsUnread(*one);
+        for (guint i = 0; i < out->len && !known; i++) known = strcmp(g_ptr_array_index(out, i), *one) == 0;
+        if (!known) g_ptr_array_add(out, *one);
+    }
     GVariant* list = morvaneHoldList((const char* const*)out->pdata, out->len);
     g_ptr_array_free(out, TRUE);
     g_strfreev(secrets);
+    g_strfreev(held);
+    g_variant_unref(stopped);
     return list;
 }
 

@@ -466,6 +466,7 @@
   const elementsIn = Document.prototype.getElementsByTagName, itemOf = HTMLCollection.prototype.item;
   const elementAt = (index) => index >= 0 ? itemOf.call(elementsIn.call(document, '*'), index) : null;
   const bare = (address) => String(address).split('#')[0];
+  const documentURL = getter(Document.prototype, 'URL');
   const reader = {
     submitted: (form) => { const out = sent(form); recorded.delete(form); submitters.delete(form); return out; },
     // The form whose entries were made last, as it would send them to `address`; null for another.
@@ -521,6 +522,21 @@
         if (card.now !== null && card.now !== card.base) push.call(out, [p[0], p[1], p[2], p[3], p[4], card.now]);
       }
       return out;
+    },
+    // The drawn fields of this frame's own document that no form holds and that hold a secret now,
+    // as one send of them to the document's address: card fields a provider's frame draws in no
+    // form, which its own script sends.
+    looseSecrets: () => {
+      const all = query.call(document, 'input'), held = { names: new Set(), values: new Set() }, entries = [];
+      for (let i = 0; i < all.length && entries.length < 60; i++) {
+        const el = all[i], value = valueOf.call(el);
+        if (value === '' || formOf.call(el) !== null || matches.call(el, ':disabled')) continue;
+        if (!(secretControl(el) || cardNumber(scalar(value))) || !rectsOf.call(el).length) continue;
+        const name = scalar(attribute.call(el, 'name') || attribute.call(el, 'id') || '');
+        held.names.add(name);
+        push.call(entries, entry(held, name, value));
+      }
+      return entries.length ? [['post', bare(documentURL.call(document)), 'application/x-www-form-urlencoded', join.call(entries, '&'), '']] : [];
     },
   };
   Object.defineProperty(globalThis, '__morvaneSendReader', { value: reader });

@@ -5,7 +5,11 @@
 // those of the form's own formdata event, which the engine sends (a formdata listener that adds
 // one counts, a FormData made of another form inside it does not, nor an event the page made);
 // for the forms a card shows, its controls' values as they stand, once for each button that
-// sends the form.
+// sends the form. What the page's own scripts send by fetch, XMLHttpRequest or sendBeacon is read
+// in the page's own world of each frame before any script of the page runs (page-sends.js): each
+// body as the engine is given it, as fields, kept until its request leaves the page (a card
+// number in one marks it as a secret, whatever the field's name), with the operation a GraphQL or
+// JSON-RPC body names.
 //
 // It is the one receiver of MORVANE_HOLD_GRANT, _READING, _UNAPPROVED, _FORM_CHECK and
 // _FORM_REFUSED (MorvaneCore/Page/PageSendMessages.h says what each carries and does).

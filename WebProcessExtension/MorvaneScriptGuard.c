@@ -1236,6 +1236,14 @@ static gboolean passes(Gate* gate, const Grant* grant, const char* line, const c
     const gboolean secret = morvaneSendCarriesSecret(line);
     if (secondOnApproval(gate, grant->approval, line)) return FALSE;
     if (shownBy(gate, grant, line, made)) return TRUE;
+    // A script stamps each try of a send anew (a counter, a key): a card that showed its body
+    // approves the same fields with the values of the try that goes.
+    for (char** one = grant->lines; script && !morvaneSendFieldsUnread(line) && one && *one; one++) {
+        char* any = morvaneSendAnyValues(*one);
+        const gboolean shown = morvaneSendShown(line, any);
+        g_free(any);
+        if (shown) return TRUE;
+    }
     if (!morvaneSendGoesUnshown(line) || likeBarred(gate, line)) return FALSE;
     // A script's body with a secret in it goes where its card showed a field of one, whatever
     // form or address the script sends it from.

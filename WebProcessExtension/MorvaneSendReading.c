@@ -120,7 +120,8 @@ static void bodyEntry(const char* name, gsize nameLength, const char* value, gsi
                                     morvaneCardNumberFind(value, valueLength, 0, &start, &end));
     body.card = body.card || card;
     if (file) g_string_append_c(body.entries, '!');
-    else if (card || secretName(name, nameLength)) g_string_append_c(body.entries, '*');
+    // An empty field carries nothing: no secret goes in it.
+    else if (card || (valueLength && secretName(name, nameLength))) g_string_append_c(body.entries, '*');
     appendEncoded(body.entries, value, valueLength);
 }
 

@@ -101,20 +101,17 @@ std::string formsPage(long forms) {
     return page + "<div id=log></div>";
 }
 
-// 200 script sends on a page the hold holds, each cancelled at the gate, start to finish.
-void ScriptSendsOnAHeldPage(benchmark::State& state) {
+// Runs `sends` (a script that makes its sends, then titles the page "sent N" for its Nth run) on a
+// page of `forms` forms the hold holds, timing each run start to finish.
+void heldSends(benchmark::State& state, long forms, const std::string& sends) {
     if (!display()) return state.SkipWithError("no display: run under xvfb-run");
     bench::WebViewPage page;
     PageScriptCall::prepareContext(webkit_web_context_get_default());
-    if (!page.open(formsPage(state.range(0)))) return state.SkipWithError("the page did not load");
+    if (!page.open(formsPage(forms))) return state.SkipWithError("the page did not load");
     auto hold = std::make_unique<PageSendHold>(page.view, 0, std::vector<std::string>{"127.0.0.1"});
     bool on = false;
     TaskHandle starting = spawn(hold->begin(), [&] { on = true; });
     iterateUntil([&] { return on; }, std::chrono::seconds(30));
-    const std::string sends = "(async () => { for (let i = 0; i < 200; i++) {"
-                              " try { await fetch('/x', {method: 'POST', body: 'a'}); } catch (e) {}" +
-                              std::string(state.range(1) ? " log.insertAdjacentHTML('beforeend', '<p>line ' + i + '</p>');" : "") +
-                              " } document.title = 'sent ' + (++window.runs || (window.runs = 1)); })(); 0";
     int runs = 0;
     for (auto _ : state) {
         const std::string done = "sent " + std::to_string(++runs);
@@ -128,6 +125,15 @@ void ScriptSendsOnAHeldPage(benchmark::State& state) {
     TaskHandle ending = spawn(hold->end(), [&](PageSendHold::Held) { ended = true; });
     iterateUntil([&] { return ended; }, std::chrono::seconds(30));
 }
+
+// 200 script sends on a page the hold holds, each cancelled at the gate, start to finish.
+void ScriptSendsOnAHeldPage(benchmark::State& state) {
+    heldSends(state, state.range(0),
+              "(async () => { for (let i = 0; i < 200; i++) {"
+              " try { await fetch('/x', {method: 'POST', body: 'a'}); } catch (e) {}" +
+                  std::string(state.range(1) ? " log.insertAdjacentHTML('beforeend', '<p>line ' + i + '</p>');" : "") +
+                  " } document.title = 'sent ' + (++window.runs || (window.runs = 1)); })(); 0");
+}
 BENCHMARK(ScriptSendsOnAHeldPage)
     ->Args({16, 0})
     ->Args({400, 0})
@@ -139,32 +145,13 @@ BENCHMARK(ScriptSendsOnAHeldPage)
 // 200 script sends of a JSON body of `fields` values (a GraphQL-like operation, its variables)
 // on a held page, each body read as the page hands it to the engine and cancelled at the gate.
 void ScriptBodiesOnAHeldPage(benchmark::State& state) {
-    if (!display()) return state.SkipWithError("no display: run under xvfb-run");
-    bench::WebViewPage page;
-    PageScriptCall::prepareContext(webkit_web_context_get_default());
-    if (!page.open(formsPage(16))) return state.SkipWithError("the page did not load");
-    auto hold = std::make_unique<PageSendHold>(page.view, 0, std::vector<std::string>{"127.0.0.1"});
-    bool on = false;
-    TaskHandle starting = spawn(hold->begin(), [&] { on = true; });
-    iterateUntil([&] { return on; }, std::chrono::seconds(30));
-    const std::string sends = "(async () => { const variables = {};"
-                              " for (let i = 0; i < " + std::to_string(state.range(0)) + "; i++) variables['v' + i] = 'value ' + i;"
-                              " for (let i = 0; i < 200; i++) {"
-                              " try { await fetch('/graphql', {method: 'POST', headers: {'Content-Type': 'application/json'},"
-                              " body: JSON.stringify({operationName: 'Track', query: 'mutation Track { track }', variables})}); }"
-                              " catch (e) {} } document.title = 'sent ' + (++window.runs || (window.runs = 1)); })(); 0";
-    int runs = 0;
-    for (auto _ : state) {
-        const std::string done = "sent " + std::to_string(++runs);
-        const auto started = std::chrono::steady_clock::now();
-        bench::numberIn(page.view, sends);
-        iterateUntil([&] { return g_strcmp0(webkit_web_view_get_title(page.view), done.c_str()) == 0; }, std::chrono::seconds(120));
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        if (g_strcmp0(webkit_web_view_get_title(page.view), done.c_str()) != 0) return state.SkipWithError("the sends did not end");
-    }
-    bool ended = false;
-    TaskHandle ending = spawn(hold->end(), [&](PageSendHold::Held) { ended = true; });
-    iterateUntil([&] { return ended; }, std::chrono::seconds(30));
+    heldSends(state, 16,
+              "(async () => { const variables = {};"
+              " for (let i = 0; i < " + std::to_string(state.range(0)) + "; i++) variables['v' + i] = 'value ' + i;"
+              " for (let i = 0; i < 200; i++) {"
+              " try { await fetch('/graphql', {method: 'POST', headers: {'Content-Type': 'application/json'},"
+              " body: JSON.stringify({operationName: 'Track', query: 'mutation Track { track }', variables})}); }"
+              " catch (e) {} } document.title = 'sent ' + (++window.runs || (window.runs = 1)); })(); 0");
 }
 BENCHMARK(ScriptBodiesOnAHeldPage)->Arg(4)->Arg(50)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

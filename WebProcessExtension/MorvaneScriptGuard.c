@@ -1220,6 +1220,15 @@ static gboolean secondOnApproval(Gate* gate, gint64 approval, const char* line) 
     return FALSE;
 }
 
+// Whether anything went on that approval: a post on to another site goes only as the hand-off of
+// a send that went (a shop's page passing its paid order to the bank's check), never as the
+// step's first send, which the card showed going to its own sites.
+static gboolean wentOn(Gate* gate, gint64 approval) {
+    for (guint i = 0; gate->went && i < gate->went->len; i++)
+        if (((const Went*)g_ptr_array_index(gate->went, i))->approval == approval) return TRUE;
+    return FALSE;
+}
+
 // Whether `line` would be a second send on every approval drawn now that it would go on.
 static gboolean secondOnEach(Gate* gate, const char* line) {
     if (!gate->grant || !gate->grant->len) return FALSE;
@@ -1258,7 +1267,7 @@ static gboolean passes(Gate* gate, const Grant* grant, const char* line, const c
             if (morvaneSendSecretsShown(line, *one)) return TRUE;
         return FALSE;
     }
-    return away || toOwnSite(gate, line) || toShownSite(grant, line);
+    return (away && wentOn(gate, grant->approval)) || toOwnSite(gate, line) || toShownSite(grant, line);
 }
 
 // Whether the grant's card showed each form of `secrets` with its secret fields: a script's send
@@ -1279,7 +1288,8 @@ static gboolean secretsShownBy(const Grant* grant, char** secrets) {
 static gpointer grantFor(Gate* gate, const char* line, char** secrets, const char* made, gboolean away,
                          gboolean script) {
     if (!gate->approved) return NULL;
-    if (!gate->grant || gate->grant->len == 0) return morvaneSendGoesUnshown(line) && !(secrets && *secrets) ? gate : NULL;
+    if (!gate->grant || gate->grant->len == 0)
+        return morvaneSendGoesUnshown(line) && !(secrets && *secrets) && !(away && !(gate->went && gate->went->len)) ? gate : NULL;
     for (guint i = 0; i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
         if (secretsShownBy(grant, secrets) && passes(gate, grant, line, made, away, script)) return grant;

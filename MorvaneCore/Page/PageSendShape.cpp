@@ -123,9 +123,16 @@ std::string fieldShown(const PageSendShape::Field& field) {
     return name + " = " + PageSendShape::quoted(field.value);
 }
 
+// A script's body of text that is no form is one field with no name: it is told as its text.
+bool bareText(const PageSendShape& shape) {
+    return shape.encoding == "body" && shape.count == 1u && shape.fields.size() == 1 && shape.fields[0].name.empty() &&
+           shape.fields[0].kind == PageSendShape::Field::Kind::plain;
+}
+
 std::string fieldsOf(const PageSendShape& shape, std::size_t atMost) {
     if (!shape.count) return "a script's send, whose fields are not read";
     if (*shape.count == 0) return "no fields";
+    if (bareText(shape)) return "the text " + fieldShown(shape.fields[0]).substr(PageSendShape::quoted("").size() + 3);
     std::string out = *shape.count == 1 ? "the field " : "the fields ";
     const std::size_t listed = std::min<std::size_t>(shape.fields.size(), atMost);
     for (std::size_t i = 0; i < listed; ++i) out += (i ? ", " : "") + fieldShown(shape.fields[i]);
@@ -238,7 +245,7 @@ std::string PageSendShape::described(std::size_t fieldsAtMost) const {
         } else if (!count) {
             out += " from a script (its fields are not read)";
         } else {
-            out += encodingWords(encoding);
+            if (!bareText(*this)) out += encodingWords(encoding);
             if (!operation.empty()) out += ", the operation " + quoted(operation);
             if (!words.empty()) out += ", sent by " + quoted(words);
             out += ", with " + fieldsOf(*this, fieldsAtMost);

@@ -295,8 +295,10 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
         {"formdata", "Subscribe", "/subscribe, with the fields " + email + ", " + card,
          {"it has the fields " + email + ", " + card + ", where the card showed the field " + email},
          "POST email=a%40b.example&card=4111111111111111"},
-        // A script's send, which no card can show, goes on the approval, as its card says.
-        {"", "Subscribe by script", "", {}, "POST email=a%40b.example&card=4111111111111111"},
+        // A script's send is read as a form is: its card number waits for a card that shows it.
+        {"", "Subscribe by script", "/subscribe, with the fields " + email + ", " + card,
+         {"it has the fields " + email + ", " + card + ", where the card showed the field " + email},
+         "POST email=a%40b.example&card=4111111111111111"},
     };
     LiveSite site;
     Fixture f;
@@ -487,6 +489,7 @@ TEST(ToolExecutorSendApproval, AnApprovalLetsTheActionGoToTheCardsSiteButNoSecre
         return "; pay.addEventListener('submit', (e) => { e.preventDefault(); fetch(pay.action, {method: 'POST', body: " + body +
                "}).catch(() => {}); })";
     };
+    const std::string movedAway = "(it goes to http://localhost:" + std::to_string(other.port) + "/pay, where the card showed";
     const std::vector<Case> cases = {
         {"as the card showed", "", "", "Pay 5 EUR", "", paid.c_str()},
         {"the amount changed", "", "pay.elements.amount.value = '499.00'", "Pay 5 EUR", "",
@@ -497,8 +500,9 @@ TEST(ToolExecutorSendApproval, AnApprovalLetsTheActionGoToTheCardsSiteButNoSecre
         {"the newsletter's approval and the payment", "?two=1", "", "Pay 5 EUR", "Subscribe", paid.c_str()},
         {"the basic plan's approval and the premium form", "?premium=1", "", "Upgrade and pay", "Pay 5 EUR",
          "POST amount=499.00&payee=Premium&email="},
+        // Moved to another site after the card, the post is no hand-off of a send that went.
         {"another site", "", "pay.action = 'http://localhost:" + std::to_string(other.port) + "/pay'", "Pay 5 EUR", "", "",
-         "The page would send a POST to localhost, away from this page's site"},
+         movedAway.c_str()},
         {"a card number the card did not show", "", card, "Pay 5 EUR", "", ""},
         // A card number is one by its value, in whatever body a script sends it.
         {"a card number the card did not show, sent by script as form data", "", card + sentBy("new FormData(pay)"), "Pay 5 EUR", "", ""},
@@ -780,6 +784,10 @@ TEST(ToolExecutorSendApproval, AnApprovedSendIsStoppedWhereItsSiteSendsItToAnoth
         site.sends.clear();
         const std::string to = "http://localhost:" + std::to_string(other.port) + "/take";
         const std::string snapshot = f.open(site.page("redirect-pay") + "?to=" + to + code);
+        // The card number rides in the script's body, so the card asked first, which showed no
+        // send, lets it go no more than a card that never was; the card asked again shows it.
+        f.approve();
+        EXPECT_TRUE(f.run("act", act("click", refOf(snapshot, "Pay 5 EUR"))).isError);
         f.approve();
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
         const std::string text = textOf(pressed);

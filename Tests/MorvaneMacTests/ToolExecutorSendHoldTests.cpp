@@ -542,7 +542,11 @@ return out.join(', ');)JS";
         // What the script let go reaches the site before the next page does.
         ASSERT_TRUE(runUntil([&] { return site.sends.size() >= c.sends.size(); }, 20s)) << text;
         f.open(site.page("fetch-post"));
-        EXPECT_EQ(site.sends, c.sends) << text;
+        // The sends race each other to the site: which came first is not the script's to fix.
+        std::vector<std::string> came = site.sends, expected = c.sends;
+        std::ranges::sort(came);
+        std::ranges::sort(expected);
+        EXPECT_EQ(came, expected) << text;
         EXPECT_EQ(f.executor->scriptRun.approvals, 0) << text;
         f.executor->sendApprovals.lapse();
     }

@@ -764,6 +764,13 @@ std::string downloadWaits(const MacUserDownloads::Held& waiting, std::size_t bef
 }  // namespace
 
 namespace {
+// "a", "a and b", "a, b and c".
+std::string spokenList(const std::vector<std::string>& list) {
+    std::string out;
+    for (std::size_t i = 0; i < list.size(); ++i) out += (i == 0 ? "" : i + 1 == list.size() ? " and " : ", ") + list[i];
+    return out;
+}
+
 // What one Allow lets go, in the one sentence a card says it in.
 // Every site the approval lets the action's sends go to: the tab's and its frames' (`sites`), those
 // the card's sends go to, and from each window the tab's steps opened, that window's site
@@ -779,14 +786,9 @@ std::string actionSentence(std::vector<std::string> sites, const std::vector<Pag
         if (auto host = hostOf(shape.origin); host && !host->empty()) addOnce(here, MobileAgentSites::siteKey(*host));
     std::vector<std::string> there;
     for (const auto& site : windows) addOnce(there, site);
-    const auto named = [](const std::vector<std::string>& list) {
-        std::string out;
-        for (std::size_t i = 0; i < list.size(); ++i) out += (i == 0 ? "" : i + 1 == list.size() ? " and " : ", ") + list[i];
-        return out;
-    };
     return "Allow lets the agent's steps send what this takes from this tab to " +
-           (here.empty() ? std::string("this page's site") : named(here)) + ", and from a window they open to that window's site" +
-           (there.empty() ? std::string() : " (" + named(there) + ")") +
+           (here.empty() ? std::string("this page's site") : spokenList(here)) + ", and from a window they open to that window's site" +
+           (there.empty() ? std::string() : " (" + spokenList(there) + ")") +
            ", until it asks again or stops, and a password or card number only as shown here.";
 }
 
@@ -841,9 +843,9 @@ std::string approvedWent(std::int64_t sent, const std::vector<std::string>& spen
                 if (field.kind == PageSendShape::Field::Kind::secret && secrets.size() < 8 &&
                     std::find(secrets.begin(), secrets.end(), field.name) == secrets.end())
                     secrets.push_back(field.name);
-    std::string carried;
-    for (std::size_t i = 0; i < secrets.size(); ++i)
-        carried += (i == 0 ? "" : i + 1 == secrets.size() ? " and " : ", ") + PageSendShape::quoted(secrets[i], 80);
+    std::vector<std::string> quoted;
+    for (const auto& name : secrets) quoted.push_back(PageSendShape::quoted(name, 80));
+    const std::string carried = spokenList(quoted);
     if (!carried.empty())
         what += ". It carried the secret " + std::string(secrets.size() == 1 ? "field " : "fields ") + carried +
                 " (a card number, password or code) as the card showed " + (secrets.size() == 1 ? "it" : "them") +
